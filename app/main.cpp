@@ -9,7 +9,8 @@
 
 // kvpro [--quit-after-startup] [--] [song.mid]
 // --quit-after-startup ends the program as soon as the main window is up and
-// idle, for timing the start-up.
+// idle, for timing the start-up. Nobody is there to answer a message then:
+// each is printed and answered with its default, and no song is saved.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     kv::Program::Options options{file, kv::ProgramFolder(),
                                  kv::ShareFolder(QCoreApplication::applicationDirPath().toStdString())};
     kv::Program program(store, options);
+    program.messages().SetUnattended(quitAfterStartup);
     if (!program.StartUp())
         return 1;
     if (quitAfterStartup)

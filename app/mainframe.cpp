@@ -180,9 +180,11 @@ void CMainFrame::CreateMenus()
               [this] { SaveWindowPositionsNow(); });
     AddAction(window, "actionRestorePositions", tr("Restore saved window positions now"),
               [this] { RestoreWindowPositions(); });
-    m_alwaysSave =
-        AddAction(window, "actionAlwaysSavePositions", tr("Always save window positions when exiting"),
-                  [this] { m_settings.svSetting = m_alwaysSave->isChecked(); });
+    m_alwaysSave = AddAction(window, "actionAlwaysSavePositions",
+                             tr("Always save window positions when exiting"), [this] {
+                                 m_settings.svSetting = m_alwaysSave->isChecked();
+                                 SaveSettings();
+                             });
     m_alwaysSave->setCheckable(true);
     connect(window, &QMenu::aboutToShow, this, [this] { m_alwaysSave->setChecked(m_settings.svSetting); });
 

@@ -9,6 +9,7 @@
 #include "app/document/mididoc.h"
 #include "app/document/recentfiles.h"
 #include "app/document/startup.h"
+#include "app/settings/settings.h"
 
 class QAction;
 class QComboBox;
@@ -26,7 +27,6 @@ class ProgramTransport;
 class QtMessages;
 class SettingsStore;
 class TipDialog;
-struct Settings;
 
 // The program's main window: menus, the four toolbars, the status bar, the
 // file commands, drops and the window layout. The document decides; this
@@ -80,6 +80,14 @@ public:
     void About();
     void OptionsPreferences();
     void PatchNames();
+
+    // --- settings --------------------------------------------------------------
+    // What the settings store held at start-up, before this run changed
+    // anything. SaveSettings writes only what differs from it.
+    void SetStoredSettings(const Settings& asStored);
+    // Writes the settings this run changed, at once: called whenever the
+    // user changes them and at exit.
+    void SaveSettings();
 
     // --- transport -----------------------------------------------------------
     // The transport drives the Play Controls Toolbar and the Transport menu;
@@ -157,6 +165,7 @@ private:
     QSplashScreen* m_logo = nullptr;
     TipDialog* m_tips = nullptr;
     RecentFiles m_recent;
+    Settings m_storedSettings;
     std::unique_ptr<PatchLibrary> m_patches;
     ProgramTransport* m_transport = nullptr;
     QList<QAction*> m_transportActions;

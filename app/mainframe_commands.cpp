@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 
 #include "app/document/windowlayout.h"
 #include "app/mainframe.h"
+#include "app/settings/programfolder.h"
 #include "app/settings/settingsio.h"
 #include "app/tipdialog.h"
 #include "app/ui/preferencessheet.h"
@@ -34,7 +36,8 @@ namespace kv {
 namespace {
 
 constexpr const char* kOpenFilter =
-    "MIDI Files (*.mid *.mff);;RIFF MIDI Files (*.rmi);;Backup MIDI Files (*.bmid *.bak);;All Files (*)";
+    "MIDI Files (*.mid *.midi *.mff *.kar *.rmi *.smf);;RIFF MIDI Files (*.rmi);;"
+    "Backup MIDI Files (*.bmid *.bak);;All Files (*)";
 constexpr const char* kSaveFilter = "MIDI Files (*.mid)";
 
 }  // namespace
@@ -165,12 +168,23 @@ std::string CMainFrame::ChooseFile(bool save)
 {
     if (chooseFile)
         return chooseFile(save);
-    const QString folder = QString::fromStdString(m_settings.folders[kSongFolder]);
-    const QString chosen = save ? QFileDialog::getSaveFileName(this, tr("Save As"), folder, kSaveFilter)
-                                : QFileDialog::getOpenFileName(this, tr("Open"), folder, kOpenFilter);
-    if (chosen.isEmpty())
+    QFileDialog dialog(this, save ? tr("Save As") : tr("Open"));
+    dialog.setObjectName(save ? "saveAsDialog" : "openDialog");
+    // Qt's own dialog: its filters match names whatever their case ("SONG.MID"
+    // too), where a desktop's dialog may match the case as written.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(save ? kSaveFilter : kOpenFilter);
+    // A folder that exists: given a missing one, the dialog would start in
+    // its parent with the folder's name typed in as a file name.
+    const std::string folder =
+        DialogFolder(m_settings.folders[kSongFolder], m_programFolder, QDir::homePath().toStdString());
+    dialog.setDirectory(QString::fromStdString(folder));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    std::string path = chosen.toStdString();
+    const QByteArray chosen = QFile::encodeName(dialog.selectedFiles().first());
+    std::string path(chosen.constData(), size_t(chosen.size()));
     if (save && std::filesystem::path(path).extension().empty())
         path += ".mid";
     m_settings.folders[kSongFolder] = std::filesystem::path(path).parent_path().string() + "/";
@@ -180,6 +194,10 @@ std::string CMainFrame::ChooseFile(bool save)
 bool CMainFrame::SaveModified()
 {
     if (!m_doc.IsModified())
+        return true;
+    // Nobody to ask: nothing is written that the user did not ask for. A
+    // recovered automatic save file stays for the next start.
+    if (m_messages.Unattended())
         return true;
     const QMessageBox::StandardButton answer =
         askSave ? askSave()
@@ -232,8 +250,24 @@ bool CMainFrame::FileSaveAs()
 
 void CMainFrame::AddRecent(const std::string& path)
 {
-    m_recent.Add(path);
+    namespace fs = std::filesystem;
+    // The list must work from any folder the program starts in, and name
+    // each file once however it was reached (relative, "..", a link).
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec)
+        absolute = path;
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    const std::string entry = (ec ? absolute.lexically_normal() : canonical).string();
+    // Another instance may have added files since this one read the list.
+    m_recent.Read(m_store);
+    const std::vector<std::string> listed = m_recent.Files();
+    for (const std::string& other : listed)
+        if (other != entry && fs::equivalent(other, entry, ec))
+            m_recent.Remove(other);
+    m_recent.Add(entry);
     m_recent.Write(m_store);
+    m_store.Sync();
     RefreshRecentMenu();
 }
 
@@ -297,11 +331,23 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     CloseLogo();
     if (m_transport && m_transport->IsPlaying())
         m_transport->OnCommand(kCmdStop);
-    WriteSettings(m_store, m_settings, m_transport ? &m_transport->Setup() : nullptr);
-    m_recent.Write(m_store);
-    if (m_settings.svSetting)
+    SaveSettings();
+    if (m_settings.svSetting) {
         SaveWindowPositionsNow();
+        m_store.Sync();
+    }
     event->accept();
+}
+
+void CMainFrame::SetStoredSettings(const Settings& asStored)
+{
+    m_storedSettings = asStored;
+}
+
+void CMainFrame::SaveSettings()
+{
+    WriteChangedSettings(m_store, m_settings, m_storedSettings);
+    m_store.Sync();
 }
 
 // --- dialogs -------------------------------------------------------------------
@@ -358,6 +404,7 @@ void CMainFrame::OptionsPreferences()
     const int32_t middleC = m_settings.middleC;
     if (!kv::OptionsPreferences(this, m_settings, m_doc.song(), m_programFolder))
         return;
+    SaveSettings();
     // Every time on screen reads differently now, even where the maps
     // themselves came out the same.
     if (m_settings.timeFmt != timeFormat || m_settings.middleC != middleC)

@@ -4,6 +4,7 @@
 
 #include "app/document/startup.h"
 #include "app/mainframe.h"
+#include "app/settings/settingsio.h"
 #include "files/filesettings.h"
 #include "transport/programtransport.h"
 #include "transport/transporthost.h"
@@ -77,6 +78,13 @@ Program::~Program()
 
 bool Program::StartUp()
 {
+    // What the store holds before this run changes anything (start-up itself
+    // may: the offer of the built-in synthesiser chooses a device). Every
+    // later write changes only what differs from it, so a second instance,
+    // or a device missing this run, never overwrites what it did not change.
+    Settings asStored;
+    ReadSettings(m_store, asStored, true, m_options.programFolder, nullptr);
+    m_frame->SetStoredSettings(asStored);
     StartupContext context{m_store,
                            m_settings,
                            *m_doc,
@@ -92,6 +100,8 @@ bool Program::StartUp()
     m_frame->AttachTransport(m_transport.get());
     m_transport->ConnectAtStartUp();
     m_frame->RefreshTransportActions();
+    // A device chosen at start-up is kept even if this run ends in a crash.
+    m_frame->SaveSettings();
     return true;
 }
 

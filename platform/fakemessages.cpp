@@ -26,17 +26,7 @@ Button FakeMessages::Box(unsigned style, int number, const std::string& text)
         m_script.pop_front();
         return b;
     }
-    switch (style & box::kButtonMask) {
-        case box::kYesNo:
-        case box::kYesNoCancel:
-            return Button::Yes;
-        case box::kAbortRetryIgnore:
-            return Button::Abort;
-        case box::kRetryCancel:
-            return Button::Retry;
-        default:
-            return Button::Ok;
-    }
+    return DefaultButton(style);
 }
 
 void FakeMessages::Fatal(int number, const std::string& text)

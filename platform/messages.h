@@ -112,6 +112,16 @@ private:
     int m_progressMax = 0;
 };
 
+// The button a box answers with when nobody is there to press one: the first
+// of its set (OK, Yes, Abort, Retry), as a box's default button is.
+Button DefaultButton(unsigned style);
+
+// The style a box is shown with. Callers ask for the information icon for
+// most numbered messages; a box that reports a failure (IsErrorMessage) shows
+// the error icon instead, and one that offers a choice and asks a question
+// (its text ends in '?') the question icon. Other icons stay as asked.
+unsigned ShownStyle(unsigned style, int number, std::string_view text);
+
 // Shows the wait cursor for the life of the object.
 class WaitCursor {
 public:

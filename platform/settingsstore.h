@@ -34,6 +34,9 @@ public:
                              const std::vector<uint8_t>& value) = 0;
     virtual bool DeleteKey(const std::string& app, const std::string& section, const std::string& key) = 0;
     virtual bool DeleteSection(const std::string& app, const std::string& section) = 0;
+    // Puts every write so far where it survives the process (a crash after
+    // this loses none of them). Stores in memory have nothing to do.
+    virtual void Sync() {}
 };
 
 }  // namespace kv

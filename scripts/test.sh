@@ -4,7 +4,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh"
-"$here/build.sh"
+# The project's own code must build without a warning.
+"$here/build.sh" -DKV_WERROR=ON
 cd "$here/../build"
 # A test that hangs (a modal dialog waiting offscreen) fails after 5 minutes
 # instead of holding the run.

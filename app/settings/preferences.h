@@ -45,7 +45,8 @@ PreferencesValues PreferencesFrom(const Settings& settings);
 // programFolder). An existing automatic save file moves to a new name. A new
 // time format rebuilds the song's time maps in the undo step "Options
 // Preferences"; a song without tracks is reset instead and the views are
-// told the key map changed. Nothing reaches the settings store until exit.
+// told the key map changed. The caller writes the changed settings to the
+// store (WriteChangedSettings).
 void ApplyPreferences(Settings& settings, Song& song, const PreferencesValues& values,
                       const std::string& programFolder);
 

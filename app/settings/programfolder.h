@@ -14,4 +14,12 @@ std::string ProgramFolder();
 // "/.local/share"; with neither, the current folder.
 std::string ProgramFolderFrom(const char* xdgDataHome, const char* home);
 
+// The folder a file dialog starts in, given the stored folder of its kind:
+// that folder when it exists. A missing folder under programFolder is one of
+// the program's default folders and is made; any other missing one (a
+// removed disk, a deleted folder) gives fallback. Never a path the dialog
+// could take for a file name to type in.
+std::string DialogFolder(const std::string& stored, const std::string& programFolder,
+                         const std::string& fallback);
+
 }  // namespace kv

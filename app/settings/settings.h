@@ -27,8 +27,10 @@ enum FolderKind {
     kFolderKinds = 7,
 };
 
-// The program-wide settings, in memory from start-up (ReadSettings) to exit
-// (WriteSettings); commands read and change these fields, never the store.
+// The program-wide settings, in memory from start-up (ReadSettings) on;
+// commands read and change these fields, never the store. What the user
+// changes reaches the store when it changes and at exit
+// (WriteChangedSettings).
 // Each field is the "Editor" key of the same name unless noted; the
 // defaults are those of an empty store.
 struct Settings {

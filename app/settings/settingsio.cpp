@@ -126,30 +126,61 @@ bool ReadSettings(SettingsStore& store, Settings& settings, bool firstTime, cons
     return engine ? engine->Configure(settings) : true;
 }
 
-void WriteSettings(SettingsStore& store, const Settings& settings, const EngineSetup* engine)
+namespace {
+
+// Every setting when before is null, else those that differ from it.
+void Write(SettingsStore& store, const Settings& settings, const Settings* before)
 {
-    for (int kind = 0; kind < kFolderKinds; ++kind)
-        store.WriteString(kApp, kDirectoriesSection, FolderKey(kind), settings.folders[size_t(kind)]);
-    store.WriteInt(kApp, kEditorSection, "Version", kSettingsVersion);
-    store.WriteInt(kApp, kEditorSection, "Build", kSettingsBuild);
+    auto changed = [before, &settings](auto Settings::*member) {
+        return before == nullptr || settings.*member != before->*member;
+    };
+    for (int kind = 0; kind < kFolderKinds; ++kind) {
+        const size_t k = size_t(kind);
+        if (before == nullptr || settings.folders[k] != before->folders[k])
+            store.WriteString(kApp, kDirectoriesSection, FolderKey(kind), settings.folders[k]);
+    }
+    if (before == nullptr || before->version != kSettingsVersion) {
+        store.WriteInt(kApp, kEditorSection, "Version", kSettingsVersion);
+        store.WriteInt(kApp, kEditorSection, "Build", kSettingsBuild);
+    }
     for (const EditorKey& key : EditorKeys()) {
         if (key.number == &Settings::version)
             continue;
-        const int32_t value = key.flag ? (settings.*key.flag ? 1 : 0) : settings.*key.number;
-        store.WriteInt(kApp, kEditorSection, key.name, value);
+        if (key.flag ? changed(key.flag) : changed(key.number))
+            store.WriteInt(kApp, kEditorSection, key.name,
+                           key.flag ? (settings.*key.flag ? 1 : 0) : settings.*key.number);
     }
-    store.WriteString(kApp, kEditorSection, "SXExt", settings.sxExt);
-    store.WriteString(kApp, kEditorSection, "PRLine", settings.prLine);
-    store.WriteString(kApp, kEditorSection, "ScrLine", settings.scrLine);
-    store.WriteString(kApp, kEditorSection, "AutoSaveFile", settings.autoSaveFile);
-    if (!settings.engineLibrary.empty())
+    const struct {
+        const char* name;
+        std::string Settings::*member;
+    } texts[] = {{"SXExt", &Settings::sxExt},
+                 {"PRLine", &Settings::prLine},
+                 {"ScrLine", &Settings::scrLine},
+                 {"AutoSaveFile", &Settings::autoSaveFile}};
+    for (const auto& text : texts)
+        if (changed(text.member))
+            store.WriteString(kApp, kEditorSection, text.name, settings.*text.member);
+    if (!settings.engineLibrary.empty() && changed(&Settings::engineLibrary))
         store.WriteString(kApp, kGeneralSection, "32BitMIDI", settings.engineLibrary);
-    std::string config = engine ? engine->CurrentConfig() : std::string();
-    if (config.empty())
-        config = settings.config;
-    store.WriteString(kMidiSupportAppKey, kGeneralSection, "Config", config);
-    store.WriteBinary(kApp, kEditorSection, "RemapCh",
-                      std::vector<uint8_t>(settings.remapCh.begin(), settings.remapCh.end()));
+    if (changed(&Settings::config))
+        store.WriteString(kMidiSupportAppKey, kGeneralSection, "Config", settings.config);
+    if (changed(&Settings::remapCh))
+        store.WriteBinary(kApp, kEditorSection, "RemapCh",
+                          std::vector<uint8_t>(settings.remapCh.begin(), settings.remapCh.end()));
+}
+
+}  // namespace
+
+void WriteSettings(SettingsStore& store, const Settings& settings)
+{
+    Write(store, settings, nullptr);
+}
+
+void WriteChangedSettings(SettingsStore& store, const Settings& settings, Settings& asStored)
+{
+    Write(store, settings, &asStored);
+    asStored = settings;
+    asStored.version = kSettingsVersion;
 }
 
 }  // namespace kv

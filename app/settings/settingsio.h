@@ -20,9 +20,17 @@ class SettingsStore;
 bool ReadSettings(SettingsStore& store, Settings& settings, bool firstTime, const std::string& programFolder,
                   EngineSetup* engine);
 
-// Writes every setting ReadSettings reads, with "Version" 1286 and "Build" 42,
-// and the engine's current configuration when it has one.
-void WriteSettings(SettingsStore& store, const Settings& settings, const EngineSetup* engine);
+// Writes every setting ReadSettings reads, with "Version" 1286 and "Build" 42.
+// The device configuration written is settings.config, the user's choice,
+// never the engine's: devices missing this run drop out of the engine's
+// configuration, and writing that would erase the choice.
+void WriteSettings(SettingsStore& store, const Settings& settings);
+
+// Writes only the settings that differ from asStored (what the store held
+// when they were read, or last written here), then brings asStored up to
+// date. Values this run never changed are left as the store has them, so
+// another instance's changes to them survive.
+void WriteChangedSettings(SettingsStore& store, const Settings& settings, Settings& asStored);
 
 // The seven default folders under programFolder (ending in '/').
 void SetDefaultFolders(Settings& settings, const std::string& programFolder);

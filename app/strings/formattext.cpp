@@ -48,12 +48,19 @@ bool ReadField(std::string_view f, size_t& i, std::span<const MsgArg> args, size
 
 std::string Spec(const Conversion& c, const char* length, char type)
 {
-    std::string s = "%" + c.flags;
+    // Appended piece by piece: gcc 12 takes "." + std::to_string(...) for an
+    // overlapping copy (-Wrestrict) when it inlines it at -O3.
+    std::string s = "%";
+    s += c.flags;
     if (c.width >= 0)
         s += std::to_string(c.width);
-    if (c.precision >= 0)
-        s += "." + std::to_string(c.precision);
-    return s + length + type;
+    if (c.precision >= 0) {
+        s += '.';
+        s += std::to_string(c.precision);
+    }
+    s += length;
+    s += type;
+    return s;
 }
 
 template <typename T>

@@ -24,4 +24,10 @@ const char* LoadString(int number);
 // LoadString then FormatText; a missing number gives kMissingString.
 FormattedText FormatString(int number, std::span<const MsgArg> args = {});
 
+// Whether a numbered message reports a failure: something could not be done,
+// or a file, the clipboard or the program's own data is broken or unusable.
+// Notices, refusals in the current state, warnings about a song's content
+// and questions are not failures.
+bool IsErrorMessage(int number);
+
 }  // namespace kv

@@ -139,7 +139,7 @@ extern const StringEntry kStringEntries[] = {
     {338, "There are no events in the chosen time interval to replicate."},
     {339, "There isn't enough memory available."},
     {340, "Internal Error: LockNotes called and couldn't create track"},
-    {341, "Internal Error: GlobalLock failed inside LockNotes"},
+    {341, "Internal Error: locking the track's memory block failed inside LockNotes"},
     {342, "Not found.  Search from the end of the track?"},
     {343, "Cannot find the Kelvane Score font.  Please install it with your desktop's font manager."},
     {344, "The smallest note requested is too small for this timebase.  Use the Song Timebase command to adjust the timebase."},

@@ -20,6 +20,7 @@
 #include "app/document/defaultsong.h"
 #include "app/document/windowlayout.h"
 #include "app/program.h"
+#include "app/tests/startedprogram.h"
 #include "app/tipdialog.h"
 #include "controls/ui/kvspinbutton.h"
 #include "files/songfiles.h"
@@ -46,33 +47,6 @@ public:
     }
 };
 const auto* const kQt = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// A started program over an in-memory store and a temporary program folder.
-struct Started {
-    std::filesystem::path folder;
-    MemorySettings store;
-    std::unique_ptr<Program> program;
-
-    explicit Started(const std::string& file = "")
-    {
-        static int serial = 0;
-        // ctest runs test programs side by side: the process id keeps them apart.
-        folder = std::filesystem::temp_directory_path() /
-                 ("kvapp-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        program = std::make_unique<Program>(
-            store, Program::Options{file, folder.string() + "/program/", KV_SHARE_DIR});
-        // No tip dialog: a test runs no user.
-        store.WriteInt(kProgramAppKey, "Tips", "Show", 0);
-    }
-    ~Started()
-    {
-        program.reset();
-        std::filesystem::remove_all(folder);
-    }
-    CMainFrame& frame() { return program->frame(); }
-};
 
 TEST(CMainFrame, StartsWithTheDefaultSongToolbarsAndPanes)
 {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kv {
@@ -76,8 +77,12 @@ void QtMessages::SetStatusBar(QStatusBar* bar, QLabel* progressPane)
 
 Button QtMessages::Box(unsigned style, int number, const std::string& text)
 {
-    QMessageBox box(IconOf(style), kCaption, QString::fromStdString(text), ButtonsOf(style),
-                    QApplication::activeWindow());
+    if (m_unattended) {
+        std::fprintf(stderr, "%s: message %d: %s\n", kCaption, number, text.c_str());
+        return DefaultButton(style);
+    }
+    QMessageBox box(IconOf(ShownStyle(style, number, text)), kCaption, QString::fromStdString(text),
+                    ButtonsOf(style), QApplication::activeWindow());
     return ButtonOf(box.exec());
 }
 
@@ -85,6 +90,10 @@ void QtMessages::Fatal(int number, const std::string& text)
 {
     if (onFatal)
         onFatal();
+    if (m_unattended) {
+        std::fprintf(stderr, "%s: message %d: %s\n", kCaption, number, text.c_str());
+        std::exit(EXIT_FAILURE);
+    }
     QMessageBox::critical(QApplication::activeWindow(), kCaption, QString::fromStdString(text));
     std::exit(EXIT_FAILURE);
 }

@@ -17,6 +17,12 @@ public:
     std::function<void()> onFatal;
 
     void SetStatusBar(QStatusBar* bar, QLabel* progressPane);
+    // With nobody at the screen (a run that ends by itself after start-up)
+    // no box is shown: each message goes to the error output and is answered
+    // with its box's default button, and the fatal form ends the process
+    // without waiting.
+    void SetUnattended(bool on) { m_unattended = on; }
+    bool Unattended() const { return m_unattended; }
 
     Button Box(unsigned style, int number, const std::string& text) override;
     void Fatal(int number, const std::string& text) override;
@@ -27,6 +33,7 @@ public:
 private:
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_progressPane = nullptr;
+    bool m_unattended = false;
 };
 
 }  // namespace kv

@@ -35,7 +35,9 @@ public:
     bool DeleteKey(const std::string& app, const std::string& section, const std::string& key) override;
     bool DeleteSection(const std::string& app, const std::string& section) override;
 
-    void Sync();
+    // QSettings merges: keys this object did not write keep what the file
+    // holds, even when another process wrote them since this one read it.
+    void Sync() override;
 
 private:
     QSettings& For(const std::string& app) const;

@@ -48,6 +48,37 @@ TEST(Messages, FakeRecordsNumbersTextsAndStylesAndAnswersInOrder)
     EXPECT_TRUE(fake.shown()[3].fatal);
 }
 
+TEST(Messages, FailuresShowTheErrorIconAndQuestionsTheQuestionIcon)
+{
+    struct Case {
+        unsigned style;
+        int number;
+        const char* text;
+        unsigned shown;
+    };
+    using namespace box;
+    const Case cases[] = {
+        // A failure reported with ShowInfo: the error icon.
+        {kOk | kIconInfo, 269, "An error occurred opening the file: a.mid", kOk | kIconStop},
+        {kOk | kIconInfo, 298, "An error occurred configuring your MIDI devices.", kOk | kIconStop},
+        // ShowWarning asking to continue: the question icon.
+        {kOkCancel | kIconInfo, 255, "Continue to search for the header?", kOkCancel | kIconQuestion},
+        {kOkCancel | kIconInfo, 0, "Continue? \n", kOkCancel | kIconQuestion},
+        // A notice stays information, even one ending in '?' with OK only.
+        {kOk | kIconInfo, 267, "Track zero should not contain any MIDI events", kOk | kIconInfo},
+        {kOk | kIconInfo, 0, "Who knows?", kOk | kIconInfo},
+        {kOkCancel | kIconInfo, 0, "", kOkCancel | kIconInfo},
+        // What the caller chose otherwise is kept.
+        {kYesNo | kIconQuestion, 375, "Would you like to load it?", kYesNo | kIconQuestion},
+        {kOk | kIconWarning, 269, "An error occurred", kOk | kIconWarning},
+        {kOk, 269, "An error occurred", kOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ShownStyle(c.style, c.number, c.text), c.shown);
+    }
+}
+
 TEST(Messages, ProgressKeepsThePreviousMaximumOnMinusOne)
 {
     FakeMessages fake;

@@ -99,23 +99,21 @@ TEST(ReadSettings, WrittenSettingsReadBackEqual)
 {
     MemorySettings store;
     const Settings written = Edited();
-    WriteSettings(store, written, nullptr);
+    WriteSettings(store, written);
     Settings read;
     ASSERT_TRUE(ReadSettings(store, read, true, kFolder, nullptr));
     EXPECT_EQ(read, written);
 }
 
-TEST(WriteSettings, WritesEveryKeyWithVersionBuildAndTheEnginesConfig)
+TEST(WriteSettings, WritesEveryKeyWithVersionBuildAndTheConfiguration)
 {
     MemorySettings store;
-    FakeEngine engine;
-    engine.current = "D1,0";
     Settings s;
-    s.config = "D0,0";
-    WriteSettings(store, s, &engine);
+    s.config = "D0,4660";
+    WriteSettings(store, s);
     EXPECT_EQ(store.GetInt("Kelvane Professional", "Editor", "Version", 0), 1286);
     EXPECT_EQ(store.GetInt("Kelvane Professional", "Editor", "Build", 0), 42);
-    EXPECT_EQ(store.GetString("MIDI Support", "General", "Config", ""), "D1,0");
+    EXPECT_EQ(store.GetString("MIDI Support", "General", "Config", ""), "D0,4660");
     EXPECT_FALSE(store.Has("Kelvane Professional", "General", "Config"));
     for (const EditorKey& key : EditorKeys())
         EXPECT_TRUE(store.Has("Kelvane Professional", "Editor", key.name)) << key.name;
@@ -126,6 +124,76 @@ TEST(WriteSettings, WritesEveryKeyWithVersionBuildAndTheEnginesConfig)
     std::vector<uint8_t> remap;
     ASSERT_TRUE(store.GetBinary("Kelvane Professional", "Editor", "RemapCh", remap));
     EXPECT_EQ(remap.size(), 16u);
+}
+
+// Two instances share one store: each writes only what it changed, so the
+// other's changes and the values neither touched stay as they are.
+TEST(WriteChangedSettings, WritesOnlyWhatThisRunChanged)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Settings&);
+        const char* section;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"flag", [](Settings& s) { s.warnFile = false; }, "Editor", "WarnFile"},
+        {"number", [](Settings& s) { s.timeFmt = 0; }, "Editor", "TimeFmt"},
+        {"text", [](Settings& s) { s.autoSaveFile = "/x/a.sav"; }, "Editor", "AutoSaveFile"},
+        {"remap table", [](Settings& s) { s.remapCh[3] = 9; }, "Editor", "RemapCh"},
+        {"folder", [](Settings& s) { s.folders[kSongFolder] = "/music/"; }, "Directories", "Dir0"},
+        {"device choice", [](Settings& s) { s.config = "D0,4660"; }, "General", "Config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySettings store;
+        Settings first;
+        first.version = kSettingsVersion;
+        SetDefaultFolders(first, kFolder);
+        WriteSettings(store, first);
+        Settings asStored;
+        ASSERT_TRUE(ReadSettings(store, asStored, true, kFolder, nullptr));
+        Settings mine = asStored;
+        // The other instance changes MiddleC meanwhile.
+        store.WriteInt(kProgramAppKey, kEditorSection, "MiddleC", -2);
+        const MemorySettings before = store;
+        c.change(mine);
+        WriteChangedSettings(store, mine, asStored);
+
+        EXPECT_EQ(asStored, [&] {
+            Settings s = mine;
+            s.version = kSettingsVersion;
+            return s;
+        }());
+        EXPECT_EQ(store.GetInt(kProgramAppKey, kEditorSection, "MiddleC", 0), -2);
+        const std::string app = std::string(c.section) == "General" ? kMidiSupportAppKey : kProgramAppKey;
+        size_t differing = 0;
+        for (const auto& [key, value] : store.values()) {
+            const auto old = before.values().find(key);
+            if (old == before.values().end() || old->second != value) {
+                ++differing;
+                EXPECT_EQ(key, (MemorySettings::Key{app, c.section, c.key}));
+            }
+        }
+        EXPECT_EQ(differing, 1u);
+        // Nothing more to write the second time.
+        const MemorySettings once = store;
+        WriteChangedSettings(store, mine, asStored);
+        EXPECT_EQ(store.values(), once.values());
+    }
+}
+
+TEST(WriteChangedSettings, AnOlderStoreGetsTheVersionAndBuildOnce)
+{
+    MemorySettings store;
+    store.WriteInt(kProgramAppKey, kEditorSection, "Version", 1);
+    Settings asStored;
+    ReadSettings(store, asStored, true, kFolder, nullptr);
+    const Settings mine = asStored;
+    WriteChangedSettings(store, mine, asStored);
+    EXPECT_EQ(store.GetInt(kProgramAppKey, kEditorSection, "Version", 0), 1286);
+    EXPECT_EQ(store.GetInt(kProgramAppKey, kEditorSection, "Build", 0), 42);
+    EXPECT_FALSE(store.Has(kProgramAppKey, kEditorSection, "TimeFmt"));
 }
 
 TEST(ReadSettings, SysExSizeZeroResetsTheWholeEditorSection)

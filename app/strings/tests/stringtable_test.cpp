@@ -28,6 +28,33 @@ TEST(StringTable, HoldsOnlyWellFormedFormats)
     }
 }
 
+// The texts are shown on Linux: none may send the user to a facility of
+// another platform.
+TEST(StringTable, NamesNoOtherPlatformsFacilities)
+{
+    const std::regex foreign(R"(GlobalLock|GlobalAlloc|Windows|\.DLL|diskette|registry)", std::regex::icase);
+    for (const StringEntry& e : StringTable())
+        EXPECT_FALSE(std::regex_search(e.text, foreign)) << "string " << e.number << ": " << e.text;
+}
+
+// A failure listed under a number the table does not hold would never show
+// its error icon; a few known ones anchor the list.
+TEST(StringTable, ErrorMessagesAreMessagesOfTheTable)
+{
+    int errors = 0;
+    for (int number = 0; number < 70000; ++number) {
+        if (!IsErrorMessage(number))
+            continue;
+        ++errors;
+        EXPECT_NE(LoadString(number), nullptr) << number;
+    }
+    EXPECT_GT(errors, 100);
+    for (int error : {202, 269, 275, 341})
+        EXPECT_TRUE(IsErrorMessage(error)) << error;
+    for (int notice : {255, 267, 333, 375, 377, 393, 57345})
+        EXPECT_FALSE(IsErrorMessage(notice)) << notice;
+}
+
 TEST(StringTable, MissingNumberGivesTheFixedText)
 {
     EXPECT_EQ(LoadString(199), nullptr);

@@ -28,7 +28,7 @@ TEST(QtSettingsRoundTrip, EveryValueSurvivesExitAndTheNextStart)
     SetDefaultFolders(written, kFolder);
     {
         QtSettings store(dir.path().toStdString());
-        WriteSettings(store, written, nullptr);
+        WriteSettings(store, written);
     }
     QtSettings store(dir.path().toStdString());
     Settings read;
