@@ -23,8 +23,10 @@ inline constexpr int kWindowSlots = 16;
 inline constexpr int kWindowTimers = 16;
 inline constexpr int kWorkKinds = 7;
 // The longest a run's start waits for its outputs to become ready: an audio
-// stream that never runs must not keep the song from playing at all.
-inline constexpr int64_t kReadyWaitUs = 2000000;
+// stream that never runs must not keep the song from playing at all. A sound
+// server can take up to about two seconds of audio before its stream runs
+// at its pace (PulseAudio filling a sink's largest buffer).
+inline constexpr int64_t kReadyWaitUs = 3000000;
 
 // Work handed from callback threads to the window thread; the handler runs
 // inside MidiLibGetMessage, at disconnection and while an export waits.

@@ -36,8 +36,12 @@ void PrintList(const DeviceCalls& calls, int input)
         calls.name(input, i, name, sizeof name);
         calls.backend(input, i, backend, sizeof backend);
         calls.detail(input, i, detail, sizeof detail);
-        std::printf("  %2d  key %-10u  %-10s  %-31s  %s\n", i, static_cast<uint32_t>(KeyOf(name)), backend,
-                    name, detail);
+        if (detail[0] == '\0')
+            std::printf("  %2d  key %-10u  %-10s  %s\n", i, static_cast<uint32_t>(KeyOf(name)), backend,
+                        name);
+        else
+            std::printf("  %2d  key %-10u  %-10s  %-31s  %s\n", i, static_cast<uint32_t>(KeyOf(name)),
+                        backend, name, detail);
     }
 }
 
