@@ -19,11 +19,13 @@ export XDG_RUNTIME_DIR=$work/run PULSE_RUNTIME_PATH=$work/run/pulse
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
   -L "module-null-sink sink_name=kvnull" -L module-native-protocol-unix 2>/dev/null
-stop_server() { pulseaudio --kill 2>/dev/null || true; rm -rf "$work"; }
+# The server is stopped by its process id, read before anything can fail.
+server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
+stop_server() { kill "$server" 2>/dev/null || true; rm -rf "$work"; }
 trap stop_server EXIT
 pactl set-default-sink kvnull
 
-exec python3 - "$build" "$font" "$work" <<'PY'
+python3 - "$build" "$font" "$work" <<'PY'
 import ctypes, os, signal, struct, subprocess, sys, time, array
 build, font, work = sys.argv[1:4]
 hz = os.sysconf('SC_CLK_TCK')
