@@ -15,6 +15,7 @@
 #include <QSplashScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstring>
 #include <filesystem>
 
 #include "app/document/windowlayout.h"
@@ -39,6 +40,22 @@ constexpr const char* kOpenFilter =
     "MIDI Files (*.mid *.midi *.mff *.kar *.rmi *.smf);;RIFF MIDI Files (*.rmi);;"
     "Backup MIDI Files (*.bmid *.bak);;All Files (*)";
 constexpr const char* kSaveFilter = "MIDI Files (*.mid)";
+
+// The About box's engine line: the library's own name and interface version
+// from its info block, and the file it was loaded from.
+QString EngineLine(ProgramTransport* transport, const std::string& file)
+{
+    if (transport == nullptr || !transport->Engine().Loaded())
+        return QObject::tr("MIDI engine: not loaded");
+    uint8_t info[kMidiLibInfoSize];
+    const uint32_t version = transport->Engine().GetInfo(info);
+    const char* name = reinterpret_cast<const char*>(info + info::kLibraryName);
+    return QObject::tr("MIDI engine: %1 %2.%3 (%4)")
+        .arg(QString::fromLatin1(name, int(strnlen(name, 12))))
+        .arg(version >> 8, 0, 16)
+        .arg(version & 0xFF, 2, 16, QChar('0'))
+        .arg(QString::fromStdString(file));
+}
 
 }  // namespace
 
@@ -389,8 +406,7 @@ void CMainFrame::About()
     auto* version = new QLabel(tr("Version %1 for Linux").arg(KV_VERSION), &box);
     version->setAlignment(Qt::AlignCenter);
     layout->addWidget(version);
-    // The engine's version line, once the engine is bound.
-    auto* engine = new QLabel(tr("MIDI engine: not loaded"), &box);
+    auto* engine = new QLabel(EngineLine(m_transport, m_settings.engineLibrary), &box);
     engine->setObjectName("engineVersion");
     engine->setAlignment(Qt::AlignCenter);
     layout->addWidget(engine);

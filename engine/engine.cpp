@@ -145,6 +145,25 @@ const char* Engine::DeviceBackendName(bool input, int index) const
     return m_backends[list[index].backend]->Name();
 }
 
+const char* Engine::DeviceDetail(bool input, int index)
+{
+    if (input || index < 0 || index >= m_lists.outputCount)
+        return "";
+    const SystemDevice& d = m_lists.outputs[index];
+    return m_backends[d.backend]->OutputDetail(d.backendIndex);
+}
+
+bool Engine::OutputsReady() const
+{
+    int count = OutputCount();
+    for (int port = 0; port < count; ++port) {
+        MidiOut* out = Output(port);
+        if (out != nullptr && !out->Ready())
+            return false;
+    }
+    return true;
+}
+
 MidiOut* Engine::Output(int port) const
 {
     if (port < 0 || port >= kMaxPorts)
@@ -160,7 +179,9 @@ bool Engine::SendToPort(int port, const uint8_t* bytes, size_t length)
 
 namespace {
 
-void FormatDeviceError(char* text, size_t size, bool input, const char* name, OpenResult why)
+// detail: what the back-end said about the failure, on a line of its own.
+void FormatDeviceError(char* text, size_t size, bool input, const char* name, OpenResult why,
+                       const char* detail)
 {
     switch (why) {
         case OpenResult::InUse:
@@ -177,7 +198,7 @@ void FormatDeviceError(char* text, size_t size, bool input, const char* name, Op
                              "Please reconfigure your setup.");
             break;
         default:
-            snprintf(text, size, "Error opening %s.\n", name);
+            snprintf(text, size, "Error opening %s.\n%s", name, detail);
             break;
     }
 }
@@ -215,19 +236,22 @@ int32_t Engine::OpenDevices()
     OpenResult why = OpenResult::Ok;
     bool failedInput = false;
     const char* failedName = "";
+    const char* failedDetail = "";
     for (int i = 0; i < outputs && why == OpenResult::Ok; ++i) {
         const OutputEntry& entry = m_config.outputs[i];
         int index = Locate(m_lists.outputs, m_lists.outputCount, entry.device, entry.name);
         MidiOut* out = nullptr;
-        if (index < 0)
+        Backend* backend = index < 0 ? nullptr : m_backends[m_lists.outputs[index].backend].get();
+        if (backend == nullptr)
             why = OpenResult::NoDevice;
         else
-            out = m_backends[m_lists.outputs[index].backend]->OpenOutput(m_lists.outputs[index].backendIndex,
-                                                                         &why);
-        if (out)
+            out = backend->OpenOutput(m_lists.outputs[index].backendIndex, &why);
+        if (out) {
             m_outputs[i].store(out, std::memory_order_release);
-        else
+        } else {
             failedName = entry.name;
+            failedDetail = backend ? backend->OpenErrorText() : "";
+        }
     }
     m_syncInput = -1;
     for (int i = 0; i < kMaxPorts && why == OpenResult::Ok; ++i) {
@@ -245,6 +269,7 @@ int32_t Engine::OpenDevices()
         if (in == nullptr) {
             failedInput = true;
             failedName = entry.name;
+            failedDetail = index < 0 ? "" : m_backends[m_lists.inputs[index].backend]->OpenErrorText();
             break;
         }
         m_inputs[i] = in;
@@ -253,7 +278,7 @@ int32_t Engine::OpenDevices()
             m_syncInput = i;
     }
     if (why != OpenResult::Ok) {
-        FormatDeviceError(m_deviceError, sizeof m_deviceError, failedInput, failedName, why);
+        FormatDeviceError(m_deviceError, sizeof m_deviceError, failedInput, failedName, why, failedDetail);
         int32_t mapped = MapOpenError(why);
         CloseDevices();
         m_config.Clear();

@@ -22,6 +22,11 @@ enum PortRole { kMetronomePort, kImmediatePort, kClockPort, kThruPort, kSysExPor
 inline constexpr int kWindowSlots = 16;
 inline constexpr int kWindowTimers = 16;
 inline constexpr int kWorkKinds = 7;
+// The longest a run's start waits for its outputs to become ready: an audio
+// stream that never runs must not keep the song from playing at all. A sound
+// server can take up to about two seconds of audio before its stream runs
+// at its pace (PulseAudio filling a sink's largest buffer).
+inline constexpr int64_t kReadyWaitUs = 3000000;
 
 // Work handed from callback threads to the window thread; the handler runs
 // inside MidiLibGetMessage, at disconnection and while an export waits.
@@ -57,10 +62,16 @@ public:
     void BuildDeviceLists();
     const DeviceLists& Lists() const { return m_lists; }
     const char* DeviceBackendName(bool input, int index) const;
+    // The back-end's note on how a listed device plays ("" when none).
+    const char* DeviceDetail(bool input, int index);
     PortConfig& Config() { return m_config; }
     int32_t OpenDevices();  // 0 or the engine error code
     void CloseDevices();
     MidiOut* Output(int port) const;
+    // Whether every open output plays at its own pace (MidiOut::Ready); a
+    // run's clock starts only then, or after kReadyWaitUs at the latest.
+    // Real-time: no allocation, no lock, no wait.
+    bool OutputsReady() const;
     int RolePort(PortRole role) const { return m_roles[role].load(std::memory_order_acquire); }
     void SetRolePort(PortRole role, int port) { m_roles[role].store(port, std::memory_order_release); }
     // Real-time: no allocation, no lock, no wait.

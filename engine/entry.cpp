@@ -72,6 +72,7 @@ const Entry kEntries[] = {
     {kOrdCaptureClear, Address(&MidiLibCaptureClear)},
     {kOrdGetDeviceBackend, Address(&MidiLibGetDeviceBackend)},
     {kOrdGetDeviceErrorText, Address(&MidiLibGetDeviceErrorText)},
+    {kOrdGetDeviceDetail, Address(&MidiLibGetDeviceDetail)},
 };
 
 }  // namespace

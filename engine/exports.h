@@ -62,6 +62,7 @@ int32_t MidiLibCaptureRead(uint32_t index, MidiLibCaptureRecord* record);
 void MidiLibCaptureClear();
 int32_t MidiLibGetDeviceBackend(int32_t input, int32_t index, char* name, int32_t length);
 int32_t MidiLibGetDeviceErrorText(char* text, int32_t length);
+int32_t MidiLibGetDeviceDetail(int32_t input, int32_t index, char* text, int32_t length);
 
 // The entry point of an ordinal, or null.
 void* EntryFor(uint32_t ordinal);

@@ -159,6 +159,17 @@ int32_t MidiLibGetDeviceBackend(int32_t input, int32_t index, char* name, int32_
     return 1;
 }
 
+int32_t MidiLibGetDeviceDetail(int32_t input, int32_t index, char* text, int32_t length)
+{
+    Engine& engine = Engine::Get();
+    const DeviceLists& lists = engine.Lists();
+    int count = input ? lists.inputCount : lists.outputCount;
+    if (index < 0 || index >= count || text == nullptr || length <= 0)
+        return Fail(kErrInvalidRequest);
+    CopyText(engine.DeviceDetail(input != 0, index), text, length);
+    return 1;
+}
+
 int32_t MidiLibGetDeviceErrorText(char* text, int32_t length)
 {
     const char* error = Engine::Get().DeviceErrorText();

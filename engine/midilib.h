@@ -65,13 +65,15 @@ enum MidiLibOrdinal : uint32_t {
     kOrdUnlockBlock = 84,
     // Additions of this platform: how a window is made known to the engine
     // (it stands in for a window handle the engine could post to), the
-    // capture port's record, device back-end names and the device error text.
+    // capture port's record, device back-end names, the device error text
+    // and a note on how a device plays (a synthesiser's audio driver).
     kOrdRegisterWindow = 90,
     kOrdCaptureCount = 91,
     kOrdCaptureRead = 92,
     kOrdCaptureClear = 93,
     kOrdGetDeviceBackend = 94,
     kOrdGetDeviceErrorText = 95,
+    kOrdGetDeviceDetail = 96,
 };
 
 // The ordinals the program binds, in its binding order; binding is valid only
@@ -363,6 +365,7 @@ using MidiLibCaptureReadFn = int32_t (*)(uint32_t index, MidiLibCaptureRecord* r
 using MidiLibCaptureClearFn = void (*)();
 using MidiLibGetDeviceBackendFn = int32_t (*)(int32_t input, int32_t index, char* name, int32_t length);
 using MidiLibGetDeviceErrorTextFn = int32_t (*)(char* text, int32_t length);
+using MidiLibGetDeviceDetailFn = int32_t (*)(int32_t input, int32_t index, char* text, int32_t length);
 
 }  // namespace kv
 

@@ -466,6 +466,14 @@ void Player::OnTimer(int64_t now)
     }
     if (!run.started.load(std::memory_order_acquire))
         return;
+    // The clock starts once every output plays at its own pace: an audio
+    // stream still starting would hold the first notes back and then play
+    // them together. clockStartUs holds the time of Go until the start.
+    if (!m_startTaken && !engine.OutputsReady() &&
+        now - run.clockStartUs.load(std::memory_order_relaxed) < kReadyWaitUs) {
+        engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), now + kRetryUs);
+        return;
+    }
     if (m_positionSet.exchange(false, std::memory_order_acq_rel)) {
         int32_t ms = m_positionMs.load(std::memory_order_relaxed);
         m_nextPositionUs = ms > 0 ? now + int64_t{ms} * 1000 : kNever;

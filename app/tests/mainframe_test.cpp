@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <filesystem>
@@ -199,6 +201,27 @@ TEST(CMainFrame, TipOfTheDayStepsAndWrapsFromTheStoredId)
 
 namespace kv {
 namespace {
+
+// The About box names the MIDI engine the program runs on, from its info
+// block, once the library is loaded.
+TEST(CMainFrame, AboutBoxShowsTheLoadedEngine)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    ASSERT_TRUE(s.program->transport().Engine().Loaded());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "AboutBox")
+                continue;
+            if (auto* line = w->findChild<QLabel*>("engineVersion"))
+                shown = line->text();
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    s.frame().ActionNamed("actionAbout")->trigger();
+    EXPECT_EQ(shown, "MIDI engine: KVMidi 5.30 (libkvmidi.so)");
+}
 
 // The Play Controls Toolbar's buttons and the Transport menu run the
 // transport's commands; Record waits for recording.

@@ -28,6 +28,10 @@ class MidiOut {
 public:
     virtual ~MidiOut() = default;
     virtual bool Send(const uint8_t* bytes, size_t length) = 0;
+    // Whether the device plays what it is sent at its own pace yet. An audio
+    // stream that is still starting holds early messages back and then plays
+    // them together, so a run's clock waits for this. Real-time.
+    virtual bool Ready() const { return true; }
 };
 
 // An open input; it delivers through the callback given when opened, between
@@ -55,6 +59,11 @@ public:
     virtual const char* OutputName(int index) const = 0;
     virtual const char* InputName(int index) const = 0;
     virtual bool OutputCaches(int) const { return false; }
+    // How an output plays, for device lists (a synthesiser's audio driver);
+    // empty when there is nothing to say. May probe the system.
+    virtual const char* OutputDetail(int) { return ""; }
+    // Why the last open failed, beyond its OpenResult; empty when unknown.
+    virtual const char* OpenErrorText() const { return ""; }
     virtual MidiOut* OpenOutput(int index, OpenResult* result) = 0;
     virtual MidiIn* OpenInput(int index, InputCallback callback, void* context, OpenResult* result) = 0;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/devices/device.h"
 
 namespace kv::engine {
@@ -7,12 +11,16 @@ namespace kv::engine {
 inline constexpr const char* kSynthName = "Kelvane GM Synth";
 
 // The FluidSynth software synthesiser as one output port, so a user without
-// MIDI hardware hears the song. It opens even where no audio device exists:
-// the synthesiser then runs with no audio driver and renders nothing.
+// MIDI hardware hears the song. It opens only with an audio driver: where
+// none works it fails with a device error that says so, rather than taking
+// the song and playing nothing.
 class FluidBackend final : public Backend {
 public:
+    // drivers: the audio drivers to try, in order (DefaultAudioDrivers()
+    // when empty).
+    explicit FluidBackend(std::vector<std::string> drivers = {});
     const char* Name() const override { return "fluidsynth"; }
-    void Refresh() override {}
+    void Refresh() override { m_probed = false; }
     int OutputCount() const override { return 1; }
     int InputCount() const override { return 0; }
     const char* OutputName(int index) const override { return index == 0 ? kSynthName : ""; }
@@ -23,10 +31,20 @@ public:
         *result = OpenResult::NoDevice;
         return nullptr;
     }
-};
+    // "audio: DRIVER" for the driver the open synthesiser plays through, or,
+    // while it is closed, the one it would open (found by opening it);
+    // "no audio output" when none works.
+    const char* OutputDetail(int index) override;
+    const char* OpenErrorText() const override { return m_openError.c_str(); }
 
-// The SoundFont the synthesiser loads: the larger General MIDI bank when
-// installed, else the small one; null when neither exists.
-const char* FindSoundFont();
+private:
+    void Opened(const std::string& driver);
+    std::vector<std::string> m_drivers;
+    std::string m_openError;
+    std::string m_detail;
+    bool m_probed = false;
+    // Alive while a synthesiser this back-end opened is open.
+    std::weak_ptr<void> m_open;
+};
 
 }  // namespace kv::engine

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "engine/devices/audiodriver.h"
 #include "engine/devices/fluidbackend.h"
 #include "engine/devices/rtmidibackend.h"
+#include "engine/devices/synthout.h"
 #include "engine/tests/enginefixture.h"
 
 namespace kv::engine::testing {
@@ -112,13 +118,56 @@ TEST_F(EngineVirtualPortsTest, BadShortAndSysExArgumentsAreRefused)
     EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrInvalidRequest);
 }
 
-TEST(EngineFluidSynthTest, OpensAndPlaysEvenWithoutAnAudioDevice)
+TEST(EngineAudioDriverTest, DesktopServerFirstThenJackThenAlsa)
 {
-    FluidBackend synth;
-    OpenResult why;
-    std::unique_ptr<MidiOut> out(synth.OpenOutput(0, &why));
+    struct Case {
+        const char* what;
+        std::set<std::string> running;  // drivers that open
+        bool jackServer;
+        const char* chosen;  // null: none
+        const char* tried;
+    };
+    const Case cases[] = {
+        {"a PipeWire desktop", {"pipewire", "pulseaudio", "alsa"}, false, "pipewire", "pipewire"},
+        {"a PulseAudio desktop", {"pulseaudio", "alsa"}, false, "pulseaudio", "pipewire, pulseaudio"},
+        {"JACK before the bare device", {"jack", "alsa"}, true, "jack", "pipewire, pulseaudio, jack"},
+        {"no JACK server: JACK is not asked", {"jack", "alsa"}, false, "alsa", "pipewire, pulseaudio, alsa"},
+        {"nothing opens", {}, true, nullptr, "pipewire, pulseaudio, jack, alsa"},
+    };
+    const std::vector<std::string> drivers = DefaultAudioDrivers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto usable = [&](const std::string& d) { return d != "jack" || c.jackServer; };
+        auto open = [&](const std::string& d) { return c.running.count(d) > 0; };
+        std::string tried;
+        int chosen = ChooseAudioDriver(drivers, usable, open, &tried);
+        if (c.chosen == nullptr) {
+            EXPECT_EQ(chosen, -1);
+        } else {
+            ASSERT_GE(chosen, 0) << tried;
+            EXPECT_EQ(drivers[chosen], c.chosen);
+        }
+        EXPECT_EQ(tried, c.tried);
+    }
+}
+
+TEST(EngineFluidSynthTest, WithoutAnAudioOutputTheOpenFailsAndSaysWhy)
+{
+    // A driver no FluidSynth has: nothing can be tried.
+    FluidBackend synth({"no-such-driver"});
+    OpenResult why = OpenResult::Ok;
+    EXPECT_EQ(synth.OpenOutput(0, &why), nullptr);
+    EXPECT_EQ(why, OpenResult::Failed);
+    EXPECT_STREQ(synth.OpenErrorText(), "No audio output is available.");
+    EXPECT_STREQ(synth.OutputDetail(0), "no audio output");
+    EXPECT_EQ(synth.OpenOutput(1, &why), nullptr);
+    EXPECT_EQ(why, OpenResult::NoDevice);
+}
+
+TEST(EngineFluidSynthTest, TakesEveryKindOfMessage)
+{
+    std::unique_ptr<SynthOut> out(SynthOut::Create());
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(why, OpenResult::Ok);
     const uint8_t program[] = {0xC0, 19};
     const uint8_t on[] = {0x90, 60, 100};
     const uint8_t off[] = {0x80, 60, 0};
@@ -128,7 +177,44 @@ TEST(EngineFluidSynthTest, OpensAndPlaysEvenWithoutAnAudioDevice)
     EXPECT_TRUE(out->Send(off, 3));
     EXPECT_TRUE(out->Send(reset, sizeof reset));
     EXPECT_FALSE(out->Send(on, 0));
-    EXPECT_EQ(synth.OpenOutput(1, &why), nullptr);
+}
+
+// Idle, the synthesiser is not rendered at all; a message wakes it, and it
+// goes quiet again once its voices and their tail have died away.
+TEST(EngineFluidSynthTest, RendersOnlyWhileSomethingSounds)
+{
+    if (FindSoundFont() == nullptr)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    std::unique_ptr<SynthOut> out(SynthOut::Create());
+    ASSERT_NE(out, nullptr);
+    constexpr int kFrames = 64;
+    float left[kFrames], right[kFrames];
+    auto period = [&] {
+        std::fill(left, left + kFrames, 0.0f);
+        std::fill(right, right + kFrames, 0.0f);
+        return out->RenderPeriod(kFrames, left, right);
+    };
+    EXPECT_FALSE(period()) << "rendered with nothing sounding";
+    const uint8_t on[] = {0x90, 60, 100};
+    const uint8_t off[] = {0x80, 60, 0};
+    ASSERT_TRUE(out->Send(on, 3));
+    bool heard = false;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(period());
+        heard = heard || std::any_of(left, left + kFrames, [](float v) { return v != 0.0f; });
+    }
+    EXPECT_TRUE(heard);
+    ASSERT_TRUE(out->Send(off, 3));
+    // The release and the tail end within a few seconds of audio.
+    int rendered = 0;
+    while (period() && rendered < 44100 * 10 / kFrames)
+        ++rendered;
+    EXPECT_LT(rendered, 44100 * 10 / kFrames);
+    EXPECT_FALSE(period());
+    // Any message wakes it, even one that starts no voice.
+    const uint8_t volume[] = {0xB0, 7, 90};
+    ASSERT_TRUE(out->Send(volume, 3));
+    EXPECT_TRUE(period());
 }
 
 TEST(EngineRtMidiNamesTest, SystemNamesLoseVolatileNumbersAndRepeatedClientNames)

@@ -6,7 +6,12 @@ namespace {
 
 class NullOut final : public MidiOut {
 public:
+    explicit NullOut(const std::atomic<bool>& ready) : m_ready(ready) {}
     bool Send(const uint8_t*, size_t) override { return true; }
+    bool Ready() const override { return m_ready.load(std::memory_order_acquire); }
+
+private:
+    const std::atomic<bool>& m_ready;
 };
 
 class NullIn final : public MidiIn {
@@ -23,7 +28,7 @@ MidiOut* FakeBackend::OpenOutput(int, OpenResult* result)
     if (failWith != OpenResult::Ok)
         return nullptr;
     ++opened;
-    return new NullOut;
+    return new NullOut(outputsReady);
 }
 
 MidiIn* FakeBackend::OpenInput(int, InputCallback, void*, OpenResult* result)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +22,9 @@ public:
     std::vector<std::string> inputs;
     OpenResult failWith = OpenResult::Ok;
     int opened = 0;
+    // What every open output answers to Ready: an audio stream that has not
+    // started yet stands here as false.
+    std::atomic<bool> outputsReady{true};
 
     const char* Name() const override { return "fake"; }
     void Refresh() override {}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/devices/fluidbackend.h"
 #include "engine/tests/enginefixture.h"
 
 namespace kv::engine::testing {
@@ -129,6 +130,27 @@ TEST_F(EngineLifecycleTest, OpenFailureGivesErrorTwoAndTheDeviceText)
     EXPECT_STREQ(text,
                  "The output device:\nFake Synth A\nis currently being used by another\n"
                  "program (possibly a sound server).");
+}
+
+// The synthesiser with no audio output to play through refuses to open, so
+// the user is told instead of hearing nothing; the device list says why.
+TEST_F(EngineLifecycleTest, SynthesiserWithoutAudioOutputFailsWithItsTextAndIsMarked)
+{
+    std::vector<std::unique_ptr<Backend>> backends;
+    backends.push_back(std::make_unique<FluidBackend>(std::vector<std::string>{"no-such-driver"}));
+    engine.SetBackends(std::move(backends));
+    fake = nullptr;
+    EXPECT_EQ(MidiLibInit(("D0," + KeyText(kSynthName)).c_str()), 0);
+    EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrNotConfigured);
+    EXPECT_FALSE(engine.Configured());
+    char text[256];
+    ASSERT_EQ(MidiLibGetDeviceErrorText(text, sizeof text), 1);
+    EXPECT_STREQ(text, "Error opening Kelvane GM Synth.\nNo audio output is available.");
+    ASSERT_EQ(MidiLibGetDeviceCount(0), 1);
+    ASSERT_EQ(MidiLibGetDeviceDetail(0, 0, text, sizeof text), 1);
+    EXPECT_STREQ(text, "no audio output");
+    EXPECT_EQ(MidiLibGetDeviceDetail(0, 1, text, sizeof text), 0);
+    EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrInvalidRequest);
 }
 
 TEST_F(EngineLifecycleTest, ConnectWhileConnectedReports33AndConnectsAgain)

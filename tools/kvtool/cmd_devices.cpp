@@ -14,6 +14,7 @@ struct DeviceCalls {
     MidiLibGetDeviceCountFn count;
     MidiLibGetDeviceNameFn name;
     MidiLibGetDeviceBackendFn backend;
+    MidiLibGetDeviceDetailFn detail;
 };
 
 int32_t KeyOf(const char* name)
@@ -31,9 +32,16 @@ void PrintList(const DeviceCalls& calls, int input)
     for (int32_t i = 0; i < count; ++i) {
         char name[32] = "";
         char backend[32] = "";
+        char detail[64] = "";
         calls.name(input, i, name, sizeof name);
         calls.backend(input, i, backend, sizeof backend);
-        std::printf("  %2d  key %-10u  %-10s  %s\n", i, static_cast<uint32_t>(KeyOf(name)), backend, name);
+        calls.detail(input, i, detail, sizeof detail);
+        if (detail[0] == '\0')
+            std::printf("  %2d  key %-10u  %-10s  %s\n", i, static_cast<uint32_t>(KeyOf(name)), backend,
+                        name);
+        else
+            std::printf("  %2d  key %-10u  %-10s  %-31s  %s\n", i, static_cast<uint32_t>(KeyOf(name)),
+                        backend, name, detail);
     }
 }
 
@@ -45,7 +53,7 @@ int RunDevices(int argc, char** argv)
         if (!std::strcmp(argv[1], "--help")) {
             std::printf(
                 "Usage: kvtool devices\nLists the MIDI output and input devices with their "
-                "keys and back-ends.\n");
+                "keys, back-ends and, for the synthesiser, the audio driver it plays through.\n");
             return kExitOk;
         }
         std::fprintf(stderr, "kvtool devices: unexpected argument '%s'\n", argv[1]);
@@ -54,8 +62,9 @@ int RunDevices(int argc, char** argv)
     EngineLibrary engine;
     DeviceCalls calls{engine.Bind<MidiLibGetDeviceCountFn>(kOrdGetDeviceCount),
                       engine.Bind<MidiLibGetDeviceNameFn>(kOrdGetDeviceName),
-                      engine.Bind<MidiLibGetDeviceBackendFn>(kOrdGetDeviceBackend)};
-    if (!calls.count || !calls.name || !calls.backend)
+                      engine.Bind<MidiLibGetDeviceBackendFn>(kOrdGetDeviceBackend),
+                      engine.Bind<MidiLibGetDeviceDetailFn>(kOrdGetDeviceDetail)};
+    if (!calls.count || !calls.name || !calls.backend || !calls.detail)
         return kExitFailed;
     PrintList(calls, 0);
     PrintList(calls, 1);

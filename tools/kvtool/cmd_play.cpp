@@ -49,6 +49,7 @@ struct PlayCalls {
     MidiLibCaptureCountFn captureCount;
     MidiLibCaptureReadFn captureRead;
     MidiLibCaptureClearFn captureClear;
+    MidiLibGetDeviceErrorTextFn deviceError;
 
     explicit PlayCalls(const EngineLibrary& e)
         : init(e.Bind<MidiLibInitFn>(kOrdInit)),
@@ -69,7 +70,8 @@ struct PlayCalls {
           deviceName(e.Bind<MidiLibGetDeviceNameFn>(kOrdGetDeviceName)),
           captureCount(e.Bind<MidiLibCaptureCountFn>(kOrdCaptureCount)),
           captureRead(e.Bind<MidiLibCaptureReadFn>(kOrdCaptureRead)),
-          captureClear(e.Bind<MidiLibCaptureClearFn>(kOrdCaptureClear))
+          captureClear(e.Bind<MidiLibCaptureClearFn>(kOrdCaptureClear)),
+          deviceError(e.Bind<MidiLibGetDeviceErrorTextFn>(kOrdGetDeviceErrorText))
     {
     }
     bool Complete() const
@@ -110,6 +112,10 @@ bool OpenPort(const PlayCalls& calls, const std::string& port)
     std::string config = "D0," + std::to_string(static_cast<uint32_t>(KeyOf(port.c_str())));
     if (!calls.init(config.c_str())) {
         calls.Report("configuring the engine");
+        // The device's own account of why it did not open.
+        char text[256] = "";
+        if (calls.deviceError && calls.deviceError(text, sizeof text))
+            std::fprintf(stderr, "%s\n", text);
         return false;
     }
     if (!calls.connect(0)) {

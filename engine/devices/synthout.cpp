@@ -1,0 +1,209 @@
+#include "engine/devices/synthout.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "engine/devices/audiodriver.h"
+
+namespace kv::engine {
+
+namespace {
+
+const char* const kSoundFonts[] = {
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+};
+
+// How long rendering goes on after the last voice ended: the chorus still
+// rings from its delay lines (reverb is off).
+constexpr double kTailSeconds = 0.5;
+
+int64_t SteadyUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whether this FluidSynth was built with the driver: setting an unknown
+// driver's name is not refused, only its opening fails.
+bool DriverBuiltIn(fluid_settings_t* settings, const std::string& driver)
+{
+    struct Search {
+        const std::string* name;
+        bool found;
+    } search{&driver, false};
+    fluid_settings_foreach_option(settings, "audio.driver", &search,
+                                  [](void* data, const char*, const char* option) {
+                                      auto* s = static_cast<Search*>(data);
+                                      s->found = s->found || *s->name == option;
+                                  });
+    return search.found;
+}
+
+}  // namespace
+
+const char* FindSoundFont()
+{
+    for (const char* path : kSoundFonts)
+        if (access(path, R_OK) == 0)
+            return path;
+    return nullptr;
+}
+
+bool PlayOnSynth(fluid_synth_t* synth, const uint8_t* bytes, size_t length)
+{
+    if (length == 0)
+        return false;
+    uint8_t status = bytes[0];
+    if (status == 0xF0) {
+        if (length < 2)
+            return false;
+        size_t body = length - 1 - (bytes[length - 1] == 0xF7 ? 1 : 0);
+        return fluid_synth_sysex(synth, reinterpret_cast<const char*>(bytes + 1), static_cast<int>(body),
+                                 nullptr, nullptr, nullptr, 0) == FLUID_OK;
+    }
+    if (status == 0xFF)
+        return fluid_synth_system_reset(synth) == FLUID_OK;
+    if (status < 0x80 || status >= 0xF0)
+        return true;  // real-time and common: nothing to do
+    int channel = status & 0x0F;
+    int d1 = length > 1 ? bytes[1] & 0x7F : 0;
+    int d2 = length > 2 ? bytes[2] & 0x7F : 0;
+    switch (status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(synth, channel, d1);
+            return true;
+        case 0x90:
+            if (d2 == 0)
+                fluid_synth_noteoff(synth, channel, d1);
+            else
+                fluid_synth_noteon(synth, channel, d1, d2);
+            return true;
+        case 0xA0:
+            fluid_synth_key_pressure(synth, channel, d1, d2);
+            return true;
+        case 0xB0:
+            fluid_synth_cc(synth, channel, d1, d2);
+            return true;
+        case 0xC0:
+            fluid_synth_program_change(synth, channel, d1);
+            return true;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth, channel, d1);
+            return true;
+        default:
+            fluid_synth_pitch_bend(synth, channel, d1 | (d2 << 7));
+            return true;
+    }
+}
+
+SynthOut* SynthOut::Create()
+{
+    // Probing drivers that are absent logs errors; they are expected here and
+    // the engine reports its own failures.
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings == nullptr)
+        return nullptr;
+    fluid_settings_setstr(settings, "synth.midi-bank-select", "gm");
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (synth == nullptr) {
+        delete_fluid_settings(settings);
+        return nullptr;
+    }
+    // Without a SoundFont the synthesiser still takes every message; it is
+    // silent, which is better than refusing the configuration.
+    if (const char* font = FindSoundFont())
+        fluid_synth_sfload(synth, font, 1);
+    return new SynthOut(settings, synth);
+}
+
+SynthOut::SynthOut(fluid_settings_t* settings, fluid_synth_t* synth) : m_settings(settings), m_synth(synth)
+{
+    fluid_settings_getnum(settings, "synth.sample-rate", &m_sampleRate);
+    m_tailFrames = static_cast<int64_t>(m_sampleRate * kTailSeconds);
+    m_quietFrames = m_tailFrames;
+}
+
+SynthOut::~SynthOut()
+{
+    if (m_audio)
+        delete_fluid_audio_driver(m_audio);
+    delete_fluid_synth(m_synth);
+    delete_fluid_settings(m_settings);
+}
+
+bool SynthOut::OpenAudio(const std::vector<std::string>& drivers, std::string* tried)
+{
+    auto usable = [this](const std::string& driver) {
+        // A driver this FluidSynth was built without is not tried at all.
+        return DriverBuiltIn(m_settings, driver) && AudioDriverUsable(driver);
+    };
+    auto open = [this](const std::string& driver) {
+        fluid_settings_setstr(m_settings, "audio.driver", driver.c_str());
+        m_audio = new_fluid_audio_driver2(m_settings, &SynthOut::Render, this);
+        return m_audio != nullptr;
+    };
+    int chosen = ChooseAudioDriver(drivers, usable, open, tried);
+    if (chosen < 0)
+        return false;
+    m_driver = drivers[chosen];
+    return true;
+}
+
+bool SynthOut::Send(const uint8_t* bytes, size_t length)
+{
+    bool ok = PlayOnSynth(m_synth, bytes, length);
+    m_wake.store(true, std::memory_order_release);
+    return ok;
+}
+
+bool SynthOut::RenderPeriod(int frames, float* left, float* right)
+{
+    if (m_wake.exchange(false, std::memory_order_acq_rel) || fluid_synth_get_active_voice_count(m_synth) > 0)
+        m_quietFrames = 0;
+    if (m_quietFrames >= m_tailFrames)
+        return false;
+    m_quietFrames += frames;
+    // The effects are mixed into the dry signal, as FluidSynth's own
+    // rendering does for drivers without effect buffers.
+    float* out[2] = {left, right};
+    float* fx[4] = {left, right, left, right};
+    fluid_synth_process(m_synth, frames, 4, fx, 2, out);
+    return true;
+}
+
+void SynthOut::NotePace(int frames)
+{
+    if (m_ready.load(std::memory_order_relaxed))
+        return;
+    int64_t now = SteadyUs();
+    int64_t periodUs = static_cast<int64_t>(frames * 1e6 / m_sampleRate);
+    if (m_lastCallUs != 0 && now - m_lastCallUs >= periodUs / 2)
+        m_ready.store(true, std::memory_order_release);
+    m_lastCallUs = now;
+}
+
+int SynthOut::Render(void* data, int frames, int nfx, float* fx[], int nout, float* out[])
+{
+    auto* self = static_cast<SynthOut*>(data);
+    self->NotePace(frames);
+    for (int i = 0; i < nout; ++i)
+        memset(out[i], 0, sizeof(float) * static_cast<size_t>(frames));
+    for (int i = 0; i < nfx; ++i)
+        if (fx[i] != nullptr)
+            memset(fx[i], 0, sizeof(float) * static_cast<size_t>(frames));
+    if (nout < 2)
+        return FLUID_OK;
+    self->RenderPeriod(frames, out[0], out[1]);
+    return FLUID_OK;
+}
+
+}  // namespace kv::engine
