@@ -83,6 +83,13 @@ public:
     {
         return ShowText(box::kOk | box::kIconInfo, format, Args(a...));
     }
+    // Error icon, OK, with a literal format text: a failure described by
+    // someone else's text (a device's own error).
+    template <typename... A>
+    Button ShowErrorText(std::string_view format, const A&... a)
+    {
+        return ShowText(box::kOk | box::kIconStop, format, Args(a...));
+    }
     // The caller chooses buttons and icon.
     template <typename... A>
     Button ShowTyped(unsigned style, int id, const A&... a)

@@ -126,9 +126,15 @@ bool EngineBinding::Configure(const Settings& settings)
     m_outputCount = int32_t(Read32(info, info::kOutputCount));
     if (m_outputCount != 0)
         ApplyMidiSettings(false);
-    const bool offered = m_outputCount == 0 && OfferBuiltInSynth();
-    if (!initialised && !offered)
-        m_messages.ShowInfo(298);
+    // The offer is for a user who has chosen no output yet; a chosen device
+    // that failed to open is reported instead, with the device's own words.
+    if (initialised) {
+        if (m_outputCount == 0)
+            OfferBuiltInSynth();
+        return true;
+    }
+    ShowDeviceError();
+    m_messages.ShowInfo(298);
     return true;
 }
 
@@ -139,6 +145,16 @@ std::string EngineBinding::CurrentConfig() const
         return {};
     const char* text = reinterpret_cast<const char*>(info + info::kConfig);
     return std::string(text, strnlen(text, info::kConfigSize));
+}
+
+bool EngineBinding::ShowDeviceError()
+{
+    const MidiLibrary* lib = Lib();
+    char text[512] = "";
+    if (lib == nullptr || lib->GetDeviceErrorText == nullptr || !lib->GetDeviceErrorText(text, sizeof text))
+        return false;
+    m_messages.ShowErrorText("%s", std::string(text));
+    return true;
 }
 
 bool EngineBinding::OfferBuiltInSynth()
@@ -170,7 +186,8 @@ bool EngineBinding::ChooseOutput(const std::string& deviceName)
     if (!lib->Reconfigure(config.c_str())) {
         std::string text;
         GetError(&text);
-        m_messages.ShowInfoText("%s", text);
+        if (!ShowDeviceError())
+            m_messages.ShowInfoText("%s", text);
         return false;
     }
     uint8_t info[kMidiLibInfoSize];

@@ -92,6 +92,9 @@ public:
     // When no output is configured and the built-in synthesiser exists, asks
     // the user whether to play through it and configures it when yes.
     bool OfferBuiltInSynth();
+    // Shows why the last device open failed, in the device's own words,
+    // with the error icon; false when the engine has no such text.
+    bool ShowDeviceError();
     // Makes the named output device the only output port, disconnecting
     // first, and keeps the new configuration in [General] Config.
     bool ChooseOutput(const std::string& deviceName);

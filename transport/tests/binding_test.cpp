@@ -24,6 +24,7 @@ protected:
         unsetenv("KV_FAKE_MISSING");
         unsetenv("KV_FAKE_VERSION");
         unsetenv("KV_FAKE_DEVICE");
+        unsetenv("KV_FAKE_DEVICE_ERROR");
     }
     test::VirtualBackends backends;
     FakeMessages messages;
@@ -148,6 +149,21 @@ TEST_F(BindingTest, AConfigurationNamingAMissingDeviceShows298AndStartUpGoesOn)
     EngineBinding engine(messages, settings);
     EXPECT_TRUE(engine.Configure(settings));
     EXPECT_EQ(messages.numbers(), std::vector<int>{298});
+}
+
+TEST_F(BindingTest, AChosenDeviceThatFailsToOpenIsReportedInItsOwnWordsThen298WithoutAnOffer)
+{
+    settings.engineLibrary = KV_FAKE_ENGINE;
+    setenv("KV_FAKE_DEVICE", kBuiltInSynthName, 1);
+    const char* why = "Error opening Kelvane GM Synth.\nNo audio output is available.";
+    setenv("KV_FAKE_DEVICE_ERROR", why, 1);
+    settings.config = "D0," + std::to_string(uint32_t(DeviceKeyOf(kBuiltInSynthName)));
+    EngineBinding engine(messages, settings);
+    EXPECT_TRUE(engine.Configure(settings));
+    // No "play through the built-in synthesiser?" offer: the user chose it.
+    ASSERT_EQ(messages.numbers(), (std::vector<int>{0, 298}));
+    EXPECT_EQ(messages.shown()[0].text, why);
+    EXPECT_EQ(messages.shown()[0].style & box::kIconMask, box::kIconStop);
 }
 
 TEST_F(BindingTest, AnEmptyConfigurationOffersTheBuiltInSynthesiser)

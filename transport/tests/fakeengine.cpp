@@ -2,7 +2,9 @@
 // point of the binding table answers 1, and variables of the environment
 // shape it: KV_FAKE_MISSING names an ordinal it lacks, KV_FAKE_VERSION the
 // interface version its info block reports, KV_FAKE_DEVICE the name of its
-// one output device. A reconfiguration makes that device output port 0.
+// one output device, KV_FAKE_DEVICE_ERROR a device error that makes the
+// first configuration fail. A reconfiguration makes that device output
+// port 0.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,20 @@ void Put32(uint8_t* block, size_t offset, uint32_t value)
 
 bool g_configured = false;
 char g_config[kMidiLibInfoSize] = "D0,0";
+
+int32_t Init(const char*)
+{
+    return getenv("KV_FAKE_DEVICE_ERROR") ? 0 : 1;
+}
+
+int32_t GetDeviceErrorText(char* text, int32_t length)
+{
+    const char* error = getenv("KV_FAKE_DEVICE_ERROR");
+    if (text == nullptr || length <= 0)
+        return 0;
+    std::snprintf(text, size_t(length), "%s", error ? error : "");
+    return error ? 1 : 0;
+}
 
 int32_t Reconfigure(const char* config)
 {
@@ -92,7 +108,7 @@ void* Entry(uint32_t ordinal)
         case 3:
             return reinterpret_cast<void*>(&GetInfo);
         case 4:
-            return S<MidiLibInitFn>();
+            return reinterpret_cast<void*>(&Init);
         case 9:
             return reinterpret_cast<void*>(&Reconfigure);
         case 10:
@@ -185,6 +201,8 @@ void* Entry(uint32_t ordinal)
             return S<MidiLibLockBlockFn>();
         case 84:
             return S<MidiLibUnlockBlockFn>();
+        case 95:
+            return reinterpret_cast<void*>(&GetDeviceErrorText);
         default:
             return nullptr;
     }
