@@ -72,6 +72,8 @@ const Entry kEntries[] = {
     {kOrdCaptureClear, Address(&MidiLibCaptureClear)},
     {kOrdGetDeviceBackend, Address(&MidiLibGetDeviceBackend)},
     {kOrdGetDeviceErrorText, Address(&MidiLibGetDeviceErrorText)},
+    {kOrdSimulateTime, Address(&MidiLibSimulateTime)},
+    {kOrdAdvanceTime, Address(&MidiLibAdvanceTime)},
 };
 
 }  // namespace

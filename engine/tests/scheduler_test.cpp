@@ -219,7 +219,11 @@ namespace {
 
 using RealTimePlaybackTest = EngineTest;
 
-TEST_F(RealTimePlaybackTest, PlaysIntoTheCapturePortInOrderAndRoughlyOnTime)
+// The one run on the real timer thread: every message arrives, in order and
+// never before its time. When each arrives depends on the machine's load, so
+// only the order and the lower bound are checked; exact times are the
+// simulated tests' business.
+TEST_F(RealTimePlaybackTest, PlaysIntoTheCapturePortInOrderOnTheTimerThread)
 {
     MidiLibCaptureClear();
     ConfigureAndConnect(("D0," + capture).c_str());
@@ -233,25 +237,27 @@ TEST_F(RealTimePlaybackTest, PlaysIntoTheCapturePortInOrderAndRoughlyOnTime)
     auto track = b.End(2);
     ASSERT_EQ(MidiLibAllocTracks(1), 1);
     ASSERT_NE(MidiLibAddTrack(track.data(), static_cast<uint32_t>(track.size()), 1), 0u);
+    const int64_t goUs = engine.NowUs();
     ASSERT_EQ(MidiLibGo(), 1);
     bool stopped = false;
-    for (int wait = 0; wait < 500 && !stopped; ++wait) {
+    // Waits for the end of the run; the limit only keeps a broken timer from
+    // hanging the test.
+    for (int wait = 0; wait < 6000 && !stopped; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (const MidiLibMessage& m : TakeAll())
             stopped |= m.message == ML_STOPPED;
     }
     ASSERT_TRUE(stopped);
     ASSERT_EQ(MidiLibCaptureCount(), 10u);
-    MidiLibCaptureRecord first, r;
-    ASSERT_EQ(MidiLibCaptureRead(0, &first), 1);
+    int64_t previous = 0;
     for (uint32_t i = 0; i < 10; ++i) {
+        MidiLibCaptureRecord r;
         ASSERT_EQ(MidiLibCaptureRead(i, &r), 1);
         EXPECT_EQ(r.bytes[1], 60 + i);
-        // 2 ticks x 500000 / 96 us each; loose bounds, this only shows that
-        // the timer thread paces the run.
-        int64_t ideal = static_cast<int64_t>(i) * 10417;
-        EXPECT_GE(r.timeUs - first.timeUs, ideal - 2000);
-        EXPECT_LE(r.timeUs - first.timeUs, ideal + 50000);
+        // 2 ticks x 500000 / 96 us each, counted from Go at the earliest.
+        EXPECT_GE(r.timeUs - goUs, static_cast<int64_t>(i) * 10416);
+        EXPECT_GE(r.timeUs, previous);
+        previous = r.timeUs;
     }
     ASSERT_EQ(MidiLibReleaseTracks(), 1);
 }
