@@ -406,12 +406,17 @@ void Transport::NotificationsTaken()
         RefreshPosition();
 }
 
+bool Transport::RefreshesContinuously() const
+{
+    return m_playing && m_settings.updateTimer < 10;
+}
+
 bool Transport::OnIdle()
 {
     if (!m_playing)
         return false;
     RefreshPosition();
-    return m_settings.updateTimer < 10;
+    return RefreshesContinuously();
 }
 
 void Transport::RefreshPosition()
