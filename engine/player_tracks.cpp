@@ -237,7 +237,8 @@ void Player::ChaseUnsilenced(PlayTrack& t, bool playing)
     if (t.finished.load(std::memory_order_relaxed) || t.start == nullptr)
         return;
     // A scratch reader walks the current pass from its start up to the
-    // track's next event; the track itself does not move.
+    // track's next event; the track itself does not move. The walk costs
+    // what reading that part of the pass costs, once per un-mute.
     PlayTrack reader;
     reader.start = reader.readPos = t.start;
     reader.endPos = t.endPos;
