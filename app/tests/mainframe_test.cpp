@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <unistd.h>
 
@@ -247,6 +248,21 @@ TEST(CMainFrame, TransportButtonsAndMenuRunTheTransport)
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->isEnabled());
     EXPECT_FALSE(s.program->transport().IsPlaying());
+}
+
+// Qt runs none of the actions that share a shortcut in one window (it reports
+// the key as ambiguous): Space, F5 to F9 and the file keys each reach one.
+TEST(CMainFrame, NoTwoActionsOfTheMainWindowShareAShortcut)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    std::map<QString, QStringList> owners;
+    for (QAction* a : s.frame().findChildren<QAction*>())
+        for (const QKeySequence& key : a->shortcuts())
+            owners[key.toString()] << (a->text().isEmpty() ? a->objectName() : a->text());
+    ASSERT_TRUE(owners.count("Space"));
+    for (const auto& [key, actions] : owners)
+        EXPECT_EQ(actions.size(), 1) << key.toStdString() << ": " << actions.join(", ").toStdString();
 }
 
 // The engine reports the tempo while a song plays; once it has ended (60 in
