@@ -502,12 +502,7 @@ void CMainFrame::OnUpdate(const CNotify& hint)
             RebuildTrackList();
             RefreshTimeFields();
             RefreshTimeSig();
-            if (!m_doc.song().tempoMap.entries.empty()) {
-                const uint32_t us = m_doc.song().tempoMap.entries[0].usPerQuarter;
-                m_tempo->SetValue(us ? int32_t((60000000ull + us / 2) / us) : 120);
-                if (m_tempo->Edit())
-                    m_tempo->Edit()->setText(QString::number(m_tempo->StoredValue()));
-            }
+            RefreshTempo();
             break;
         case kNotifyCurrentTrack:
             m_updatingTracks = true;
@@ -524,6 +519,7 @@ void CMainFrame::OnUpdate(const CNotify& hint)
         case 10:
             RefreshTimeFields();
             RefreshTimeSig();
+            RefreshTempo();
             break;
         case 12:
             RefreshTimeFields();

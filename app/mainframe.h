@@ -14,6 +14,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QTimer;
 class QMdiArea;
 class QSplashScreen;
 class QToolBar;
@@ -94,6 +95,10 @@ public:
     // without one they stay disabled.
     void AttachTransport(ProgramTransport* transport);
     void RefreshTransportActions();
+    // A run started or ended: the actions follow, and with "UpdateTimer"
+    // below 10 the play position is refreshed continuously while it lasts.
+    void TransportPlayingChanged(bool playing);
+    bool IdleRefreshActive() const;
     void ShowPlayTime(const std::string& text);
     void ShowTempo(int32_t beatsPerMinute);
     void FocusNowField();
@@ -133,6 +138,8 @@ private:
     void RefreshTimeFields();
     void RefreshTimeSig();
     void RefreshTimeSig(int32_t tick);
+    // The tempo box from the song's tempo map at the song position.
+    void RefreshTempo();
     void RebuildTrackList();
     void RefreshTrackEntry(int track);
     void RefreshRecentMenu();
@@ -169,6 +176,7 @@ private:
     std::unique_ptr<PatchLibrary> m_patches;
     ProgramTransport* m_transport = nullptr;
     QList<QAction*> m_transportActions;
+    QTimer* m_idleRefresh = nullptr;
     QMenu* m_windowMenu = nullptr;
     bool m_updatingTracks = false;
     size_t m_fieldCaret = std::string::npos;

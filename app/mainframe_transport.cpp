@@ -2,10 +2,15 @@
 // Controls Toolbar's buttons, and what the transport shows in the window.
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "app/mainframe.h"
 #include "controls/ui/kvspinbutton.h"
+#include "song/timemaps.h"
 #include "transport/programtransport.h"
 
 namespace kv {
@@ -74,6 +79,32 @@ void CMainFrame::RefreshTransportActions()
     }
 }
 
+void CMainFrame::TransportPlayingChanged(bool playing)
+{
+    RefreshTransportActions();
+    if (!m_idleRefresh) {
+        m_idleRefresh = new QTimer(this);
+        m_idleRefresh->setTimerType(Qt::PreciseTimer);
+        connect(m_idleRefresh, &QTimer::timeout, this, [this] {
+            if (!m_transport || !m_transport->OnIdle())
+                m_idleRefresh->stop();
+        });
+    }
+    if (playing && m_transport && m_transport->RefreshesContinuously()) {
+        // "Continuously" is every "UpdateTimer" milliseconds, at least one:
+        // a timer of 0 would keep a core busy for a display that cannot
+        // show more anyway.
+        m_idleRefresh->start(std::max(m_settings.updateTimer, 1));
+    } else {
+        m_idleRefresh->stop();
+    }
+}
+
+bool CMainFrame::IdleRefreshActive() const
+{
+    return m_idleRefresh && m_idleRefresh->isActive();
+}
+
 void CMainFrame::ShowPlayTime(const std::string& text)
 {
     if (m_timePane)
@@ -82,8 +113,22 @@ void CMainFrame::ShowPlayTime(const std::string& text)
 
 void CMainFrame::ShowTempo(int32_t beatsPerMinute)
 {
-    if (m_tempo)
-        m_tempo->SetValue(beatsPerMinute);
+    if (!m_tempo)
+        return;
+    m_tempo->SetValue(beatsPerMinute);
+    if (m_tempo->Edit() && !m_tempo->Edit()->hasFocus())
+        m_tempo->Edit()->setText(QString::number(m_tempo->StoredValue()));
+}
+
+void CMainFrame::RefreshTempo()
+{
+    // While a run lasts the engine reports the tempo it plays.
+    if (m_doc.IsPlaying())
+        return;
+    const TempoMap& map = m_doc.song().tempoMap;
+    const int32_t at = FindTempo(map, m_doc.NowTime());
+    const uint32_t us = at >= 0 && size_t(at) < map.entries.size() ? map.entries[size_t(at)].usPerQuarter : 0;
+    ShowTempo(us ? int32_t((60000000ull + us / 2) / us) : 120);
 }
 
 void CMainFrame::FocusNowField()

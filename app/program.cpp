@@ -39,7 +39,7 @@ public:
     void PlayingChanged(bool playing) override
     {
         m_doc.SetPlaying(playing);
-        m_frame.RefreshTransportActions();
+        m_frame.TransportPlayingChanged(playing);
     }
     void FocusPositionField() override { m_frame.FocusNowField(); }
 

@@ -22,6 +22,9 @@ function(kv_add_tests target)
   target_compile_definitions(${target} PRIVATE
     KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KV_CORPUS_DIR="${KV_CORPUS_DIR}"
     KV_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+  if(KV_SANITIZE STREQUAL "thread")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/tsansuppressions.cpp)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

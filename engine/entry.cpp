@@ -73,6 +73,8 @@ const Entry kEntries[] = {
     {kOrdGetDeviceBackend, Address(&MidiLibGetDeviceBackend)},
     {kOrdGetDeviceErrorText, Address(&MidiLibGetDeviceErrorText)},
     {kOrdGetDeviceDetail, Address(&MidiLibGetDeviceDetail)},
+    {kOrdSimulateTime, Address(&MidiLibSimulateTime)},
+    {kOrdAdvanceTime, Address(&MidiLibAdvanceTime)},
 };
 
 }  // namespace

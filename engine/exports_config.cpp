@@ -89,9 +89,20 @@ int32_t MidiLibReconfigure(const char* config)
     return result;
 }
 
+namespace {
+
+SimClock& SimulatedTime()
+{
+    static SimClock clock;
+    return clock;
+}
+
+}  // namespace
+
 void MidiLibShutdown()
 {
     Engine::Get().Shutdown();
+    Engine::Get().UseClock(nullptr);
 }
 
 int32_t MidiLibGetPortName(int32_t port, char* name, int32_t length)
@@ -243,6 +254,16 @@ int32_t MidiLibCaptureRead(uint32_t index, MidiLibCaptureRecord* record)
 void MidiLibCaptureClear()
 {
     Capture().Clear();
+}
+
+void MidiLibSimulateTime(int32_t on)
+{
+    Engine::Get().UseClock(on ? &SimulatedTime() : nullptr);
+}
+
+void MidiLibAdvanceTime(uint32_t microseconds)
+{
+    SimulatedTime().Advance(microseconds);
 }
 
 }  // namespace kv::engine

@@ -20,6 +20,11 @@ int32_t Fail(int32_t code)
     return 0;
 }
 
+constexpr int32_t kMinTimebase = 48;
+constexpr int32_t kMaxTimebase = 960;
+constexpr uint32_t kMinTempoUs = 171249;
+constexpr uint32_t kMaxTempoUs = 7500000;
+
 enum Needs : unsigned { kStopped = 1, kNotRaw = 2, kRunning = 4 };
 
 // Connected, then raw mode, then run state, in the order the errors are
@@ -111,7 +116,9 @@ int32_t MidiLibSetTimebase(int32_t ticksPerQuarter)
 {
     if (!Check(kStopped | kNotRaw))
         return 0;
-    if (ticksPerQuarter <= 0 || ticksPerQuarter > 0x7FFF)
+    // Ticks per clock are timebase / 24, and the timer period assumes at
+    // most 960 ticks per quarter.
+    if (ticksPerQuarter < kMinTimebase || ticksPerQuarter > kMaxTimebase || ticksPerQuarter % 24 != 0)
         return Fail(kErrInvalidRequest);
     Engine::Get().Set().timebase.store(ticksPerQuarter, std::memory_order_release);
     return 1;
@@ -121,9 +128,9 @@ int32_t MidiLibSetTempo(uint32_t usPerQuarter)
 {
     if (!Check(kNotRaw))
         return 0;
-    // 60000000 / tempo must give at least 1 beat per minute and a tempo of 0
-    // would divide by zero in every conversion.
-    if (usPerQuarter == 0 || usPerQuarter > 60000000)
+    // About 350 down to 8 beats per minute; outside it the timer period
+    // and the tempo reports would no longer match what is played.
+    if (usPerQuarter < kMinTempoUs || usPerQuarter > kMaxTempoUs)
         return Fail(kErrInvalidRequest);
     Engine::Get().Set().usPerQuarter.store(usPerQuarter, std::memory_order_release);
     if (Engine::Get().Run().Running())

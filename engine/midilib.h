@@ -74,6 +74,11 @@ enum MidiLibOrdinal : uint32_t {
     kOrdGetDeviceBackend = 94,
     kOrdGetDeviceErrorText = 95,
     kOrdGetDeviceDetail = 96,
+    // For tests of the program's side: the engine's clock becomes simulated
+    // time that only the caller advances, so a whole run plays without
+    // waiting and every message is stamped with its exact due time.
+    kOrdSimulateTime = 100,
+    kOrdAdvanceTime = 101,
 };
 
 // The ordinals the program binds, in its binding order; binding is valid only
@@ -366,6 +371,11 @@ using MidiLibCaptureClearFn = void (*)();
 using MidiLibGetDeviceBackendFn = int32_t (*)(int32_t input, int32_t index, char* name, int32_t length);
 using MidiLibGetDeviceErrorTextFn = int32_t (*)(char* text, int32_t length);
 using MidiLibGetDeviceDetailFn = int32_t (*)(int32_t input, int32_t index, char* text, int32_t length);
+// on: 1 = simulated time from now on, 0 = the real clock again (also at
+// MidiLibShutdown). Advancing fires every timer that falls due, in deadline
+// order, on the calling thread.
+using MidiLibSimulateTimeFn = void (*)(int32_t on);
+using MidiLibAdvanceTimeFn = void (*)(uint32_t microseconds);
 
 }  // namespace kv
 

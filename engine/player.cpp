@@ -114,6 +114,7 @@ void Player::SongPositionPointer()
     int64_t value = int64_t{m_engine.Set().startTicks.load(std::memory_order_acquire)} * 4 /
                     std::max(1, m_engine.Set().timebase.load(std::memory_order_acquire));
     uint32_t message = Pack(0xF2, value & 0x7F, (value >> 7) & 0x7F);
+    m_sppTick = value * std::max(1, m_engine.Set().timebase.load(std::memory_order_acquire)) / 4;
     SendNow(OutputQueues::kImmediate, m_engine.RolePort(kClockPort), message);
 }
 
@@ -224,15 +225,23 @@ int32_t Player::Go()
     Settings& s = engine.Set();
     RunState& run = engine.Run();
     int32_t mode = s.syncMode.load(std::memory_order_acquire);
-    if ((mode == 1 || mode == 2) && engine.SyncInput() < 0) {
+    // Following a clock or time code, or waiting for a received Start,
+    // needs the input they arrive on; without one the run would start as if
+    // the user had not asked to wait.
+    bool waitForStart = Flag(kFlagRealTime);
+    if ((mode == 1 || mode == 2 || waitForStart) && engine.SyncInput() < 0) {
         SetError(kErrNeedsInput);
         return 0;
     }
     int n = m_count.load(std::memory_order_acquire);
     m_timebase = std::max(s.timebase.load(std::memory_order_acquire), 1);
     m_ticksPerClock = std::max(m_timebase / 24, 1);
-    if (n == 0 && Flag(kFlagSendSongPosition))
-        SongPositionPointer();
+    if (n == 0) {
+        m_sppTick = -1;
+        if (Flag(kFlagSendSongPosition))
+            SongPositionPointer();
+    }
+    m_startPending = true;
     int64_t countIn = s.countIn.load(std::memory_order_acquire);
     m_startPos = s.startTicks.load(std::memory_order_acquire);
     m_clockPos = -countIn;
@@ -586,8 +595,21 @@ void Player::ClockStep()
     if (Flag(kFlagClockNotify) && m_clockPos % m_timebase == 0)
         engine.Notify(ML_CLOCK, 0, static_cast<int32_t>(m_clockPos));
     int clockPort = engine.RolePort(kClockPort);
-    if (Flag(kFlagSendRealTime) && m_clockPos == m_startPos)
-        m_queues.Enqueue(OutputQueues::kPlayback, clockPort, m_startPos == 0 ? 0xFA : 0xFB);
+    if (m_startPending && m_clockPos >= m_startPos) {
+        m_startPending = false;
+        if (Flag(kFlagSendRealTime)) {
+            m_queues.Enqueue(OutputQueues::kPlayback, clockPort, m_startPos == 0 ? 0xFA : 0xFB);
+            // The device plays the Song Position at the first clock after
+            // Continue and moves on a clock with each further one. A start
+            // off the Song Position's sixteenth grid (or off the clock
+            // grid) would leave it behind for the whole run: the clocks for
+            // the positions between go out at once, so it stands here with
+            // this clock, at most a clock after the start.
+            if (Flag(kFlagSendClock) && m_startPos != 0 && m_sppTick >= 0)
+                for (int64_t tick = m_sppTick; tick < m_clockPos; tick += m_ticksPerClock)
+                    m_queues.Enqueue(OutputQueues::kPlayback, clockPort, 0xF8);
+        }
+    }
     if (Flag(kFlagSendClock))
         m_queues.Enqueue(OutputQueues::kPlayback, clockPort, 0xF8);
     int metronomePort = engine.RolePort(kMetronomePort);
@@ -769,7 +791,7 @@ void Player::FilterChanges(PlayTrack& t)
 {
     int index = static_cast<int>(&t - m_tracks.get());
     while (t.change1Tick != 0 && t.change1Tick <= m_songPos) {
-        t.filter = t.change1Filter;
+        uint32_t filter = t.change1Filter;
         t.change1Tick = t.change2Tick;
         t.change1Filter = t.change2Filter;
         t.change2Tick = 0;
@@ -777,8 +799,7 @@ void Player::FilterChanges(PlayTrack& t)
         m_scheduledChanges[index].fetch_sub(1, std::memory_order_acq_rel);
         // Silenced here rather than through window-thread work: the held
         // notes belong to this thread while the run lasts.
-        if ((t.filter & 0xFF) == 0xFF)
-            SendHeldOffs(t, OutputQueues::kImmediate);
+        SetFilter(t, filter, true);
     }
 }
 

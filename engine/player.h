@@ -75,8 +75,31 @@ private:
     PlayTrack* Find(int32_t trackId) const;
     int FindIndex(int32_t trackId) const;
     bool StartPassAt(PlayTrack& t, int64_t target);
+    // The chase keeps the last message of each status (and controller) here
+    // and sends them when it ends.
+    struct ChaseState {
+        uint32_t cache[kChaseCache];
+        int cached = 0;
+    };
     void Chase(PlayTrack& t, int64_t target);
-    void ChaseCache(PlayTrack& t, uint32_t* cache, int* cached, uint32_t message);
+    // The chase's rule for one event read before the point chased to;
+    // playing says it runs on the timer thread during a run.
+    // Real-time: no allocation, no lock, no wait.
+    void ChaseEvent(PlayTrack& t, const TrackEvent& e, ChaseState& state, bool playing);
+    void ChaseCache(PlayTrack& t, ChaseState& state, uint32_t message, bool playing);
+    void ChaseEnd(PlayTrack& t, ChaseState& state, bool playing);
+    // Sends what the chase took, entered in the held-note table like every
+    // short message sent for a track.
+    // Real-time: no allocation, no lock, no wait.
+    void SendChased(PlayTrack& t, uint32_t message, bool playing);
+    // A silenced track became audible: what a start at its place would
+    // have chased goes out before its next event.
+    // Real-time: no allocation, no lock, no wait.
+    void ChaseUnsilenced(PlayTrack& t, bool playing);
+    // Filter changes go through here, so that a track that stops being
+    // silenced is chased and one that starts is silenced.
+    // Real-time: no allocation, no lock, no wait.
+    void SetFilter(PlayTrack& t, uint32_t filter, bool playing);
     // Places the track at its first event at or after target; timeToNext is
     // counted from reference.
     void Locate(PlayTrack& t, int64_t target, int64_t reference);
@@ -163,6 +186,11 @@ private:
     int64_t m_pendBeat = 0, m_pendMeasure = 0, m_pendTsTick = 0;
     int64_t m_startPos = 0;
     bool m_startTaken = false;
+    // Start or Continue still to go out at the first clock at or after the
+    // start; the Song Position sent before the run (-1: none), where the
+    // device will stand.
+    bool m_startPending = false;
+    int64_t m_sppTick = -1;
     int64_t m_anchorUs = 0;
     int64_t m_anchorTick = 0;
     int64_t m_ticksSinceAnchor = 0;

@@ -105,6 +105,7 @@ int32_t Player::AllocTracks(int32_t count)
         return Fail(kErrMemory);
     m_tracks.reset(table);
     m_capacity = count;
+    m_sppTick = -1;
     m_count.store(0, std::memory_order_release);
     m_unfinished.store(0, std::memory_order_relaxed);
     for (auto& c : m_scheduledChanges)
@@ -164,21 +165,105 @@ uint32_t Player::AddTrack(const void* data, uint32_t count, int32_t trackId)
     return handle;
 }
 
-void Player::ChaseCache(PlayTrack& t, uint32_t* cache, int* cached, uint32_t message)
+// Real-time: no allocation, no lock, no wait.
+void Player::SendChased(PlayTrack& t, uint32_t message, bool playing)
+{
+    UpdateHeldNotes(t, message & 0xFF, (message >> 8) & 0xFF, (message >> 16) & 0xFF);
+    if (!playing) {
+        SendNow(OutputQueues::kImmediate, t.port, message);
+        return;
+    }
+    // On the playback ring, behind nothing of this track: it leaves before
+    // the track's next event. A full ring is emptied once first.
+    if (!m_queues.Enqueue(OutputQueues::kPlayback, t.port, message)) {
+        m_queues.Drain(m_engine);
+        m_queues.Enqueue(OutputQueues::kPlayback, t.port, message);
+    }
+}
+
+// Real-time: no allocation, no lock, no wait.
+void Player::ChaseCache(PlayTrack& t, ChaseState& state, uint32_t message, bool playing)
 {
     uint8_t status = message & 0xFF;
     bool controller = (status & 0xF0) == 0xB0;
-    for (int i = 0; i < *cached; ++i) {
-        uint32_t m = cache[i];
+    for (int i = 0; i < state.cached; ++i) {
+        uint32_t m = state.cache[i];
         if ((m & 0xFF) == status && (!controller || ((m >> 8) & 0xFF) == ((message >> 8) & 0xFF))) {
-            cache[i] = message;
+            state.cache[i] = message;
             return;
         }
     }
-    if (*cached < kChaseCache)
-        cache[(*cached)++] = message;
+    if (state.cached < kChaseCache)
+        state.cache[state.cached++] = message;
     else
-        SendNow(OutputQueues::kImmediate, t.port, message);
+        SendChased(t, message, playing);
+}
+
+// Real-time: no allocation, no lock, no wait.
+void Player::ChaseEnd(PlayTrack& t, ChaseState& state, bool playing)
+{
+    for (int i = 0; i < state.cached; ++i)
+        SendChased(t, state.cache[i], playing);
+    state.cached = 0;
+}
+
+// Real-time: no allocation, no lock, no wait.
+void Player::ChaseEvent(PlayTrack& t, const TrackEvent& e, ChaseState& state, bool playing)
+{
+    if (e.kind == TrackEvent::kShort) {
+        uint8_t cls = e.status & 0xF0;
+        if (!Flag(kFlagChase) || IsChannelVoice(cls))
+            return;
+        uint32_t message;
+        if (!Transform(t, e, &message))
+            return;
+        if (cls != 0xB0 || m_engine.Set().Chased(e.data1))
+            ChaseCache(t, state, message, playing);
+        else
+            SendChased(t, message, playing);
+        if (Flag(kFlagChaseNotify))
+            ReportPlayed(t, message);
+    } else if (e.kind == TrackEvent::kSysEx) {
+        if (Flag(kFlagChaseSysEx) && !(t.filter & 0x80))
+            SendSysEx(t, e);
+    } else {
+        PlayMeta(t, e, true);
+    }
+}
+
+// Real-time: no allocation, no lock, no wait.
+void Player::ChaseUnsilenced(PlayTrack& t, bool playing)
+{
+    if (t.finished.load(std::memory_order_relaxed) || t.start == nullptr)
+        return;
+    // A scratch reader walks the current pass from its start up to the
+    // track's next event; the track itself does not move. The walk costs
+    // what reading that part of the pass costs, once per un-mute.
+    PlayTrack reader;
+    reader.start = reader.readPos = t.start;
+    reader.endPos = t.endPos;
+    ChaseState state;
+    int64_t delta;
+    TrackEvent e;
+    // Meta events are left out: the conductor's tempo and time signature
+    // are in force already, and reached records were reported when read.
+    while (reader.readPos < t.readPos && ReadDelta(reader, &delta) && reader.readPos < t.readPos &&
+           ReadEvent(reader, &e))
+        if (e.kind != TrackEvent::kMeta)
+            ChaseEvent(t, e, state, playing);
+    ChaseEnd(t, state, playing);
+}
+
+// Real-time: no allocation, no lock, no wait.
+void Player::SetFilter(PlayTrack& t, uint32_t filter, bool playing)
+{
+    bool wasSilenced = (t.filter & 0xFF) == 0xFF;
+    t.filter = filter;
+    bool silenced = (filter & 0xFF) == 0xFF;
+    if (silenced && playing)
+        SendHeldOffs(t, OutputQueues::kImmediate);
+    else if (wasSilenced && !silenced)
+        ChaseUnsilenced(t, playing);
 }
 
 // Rewinds the track to the start of the loop pass that holds target, whole
@@ -208,8 +293,7 @@ void Player::Chase(PlayTrack& t, int64_t target)
         return;
     bool chaseOn = Flag(kFlagChase);
     bool chaseSysEx = Flag(kFlagChaseSysEx);
-    uint32_t cache[kChaseCache];
-    int cached = 0;
+    ChaseState state;
     int64_t delta;
     TrackEvent e;
     for (;;) {
@@ -245,34 +329,14 @@ void Player::Chase(PlayTrack& t, int64_t target)
                 break;
             }
         }
-        if (e.kind == TrackEvent::kShort) {
-            uint8_t cls = e.status & 0xF0;
-            if (!chaseOn || IsChannelVoice(cls))
-                continue;
-            uint32_t message;
-            if (!Transform(t, e, &message))
-                continue;
-            bool cacheIt = cls != 0xB0 || m_engine.Set().Chased(e.data1);
-            if (cacheIt)
-                ChaseCache(t, cache, &cached, message);
-            else
-                SendNow(OutputQueues::kImmediate, t.port, message);
-            if (Flag(kFlagChaseNotify))
-                ReportPlayed(t, message);
-        } else if (e.kind == TrackEvent::kSysEx) {
-            if (chaseSysEx && !(t.filter & 0x80))
-                SendSysEx(t, e);
-        } else {
-            PlayMeta(t, e, true);
-        }
+        ChaseEvent(t, e, state, false);
     }
     if (!t.finished.load(std::memory_order_relaxed)) {
         t.timeToNext = t.passTick - target;
         if (t.timeToNext < 0)
             SetFinished(t, true);
     }
-    for (int i = 0; i < cached; ++i)
-        SendNow(OutputQueues::kImmediate, t.port, cache[i]);
+    ChaseEnd(t, state, false);
 }
 
 // Real-time: no allocation, no lock, no wait.
@@ -623,17 +687,13 @@ void Player::ApplyCommand(const Command& c)
     };
     switch (c.command) {
         case 14:
+            SetFilter(t, (t.filter & 0xFFFF0000u) | (static_cast<uint32_t>(c.value) & 0xFF), running);
+            dropFirstChange();
+            break;
         case kCopyFilter:
-            if (c.command == 14) {
-                t.filter = (t.filter & 0xFFFF0000u) | (static_cast<uint32_t>(c.value) & 0xFF);
-                dropFirstChange();
-            } else {
-                t.filter = c.mask;
-                dropFirstChange();
-                dropFirstChange();
-            }
-            if ((t.filter & 0xFF) == 0xFF && running)
-                SendHeldOffs(t, OutputQueues::kImmediate);
+            SetFilter(t, c.mask, running);
+            dropFirstChange();
+            dropFirstChange();
             break;
         case 37:
             t.transpose = static_cast<int8_t>(c.value);

@@ -36,7 +36,10 @@ void Settings::LoadDefaults()
 {
     for (auto& f : flags)
         f.store(0, std::memory_order_relaxed);
-    for (int code : {1, 2, 3, 4, 6, 7, 10})
+    // Flag 1 (wait for a received Start) starts off: on, every run of a
+    // caller that never touched it would be refused for want of a
+    // synchronisation input.
+    for (int code : {2, 3, 4, 6, 7, 10})
         SetFlag(code, true);
     ChaseDefault();
     syncMode.store(0, std::memory_order_relaxed);

@@ -141,6 +141,8 @@ bool MidiLibraryFile::Bind(KVMidiEntryFn e)
     Take(e, kOrdCaptureRead, l.CaptureRead);
     Take(e, kOrdCaptureClear, l.CaptureClear);
     Take(e, kOrdGetDeviceErrorText, l.GetDeviceErrorText);
+    Take(e, kOrdSimulateTime, l.SimulateTime);
+    Take(e, kOrdAdvanceTime, l.AdvanceTime);
     return ok;
 }
 

@@ -67,6 +67,8 @@ struct MidiLibrary {
     MidiLibCaptureReadFn CaptureRead = nullptr;                // 92
     MidiLibCaptureClearFn CaptureClear = nullptr;              // 93
     MidiLibGetDeviceErrorTextFn GetDeviceErrorText = nullptr;  // 95
+    MidiLibSimulateTimeFn SimulateTime = nullptr;              // 100, tests
+    MidiLibAdvanceTimeFn AdvanceTime = nullptr;                // 101, tests
 };
 
 // The loaded library file: dlopen by file name, the entry points by ordinal.

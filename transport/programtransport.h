@@ -16,8 +16,8 @@
 //   each transport menu item/button:  m_transport->OnCommand(id)   (ids: transport/transportcommands.h)
 //   updating the actions:             IsEnabled(id), IsChecked(id); texts and keys from TransportCommands()
 //   the idle processing: OnWake already refreshes the position once per
-//   wake-up; with UpdateTimer below 10 ms the refresh is continuous: from
-//   PlayingChanged(true) on, a 0 ms QTimer calls
+//   wake-up; while RefreshesContinuously() (UpdateTimer below 10 ms), from
+//   PlayingChanged(true) on, a timer calls
 //                                     if (!m_transport->OnIdle()) timer.stop();
 //   hint kind 14 while playing:       m_transport->MuteSoloChanged();
 //   the document's UndoHost:          IsPlaying() -> m_transport->IsPlaying();
@@ -65,6 +65,7 @@ public:
     void OnActivate() { m_engine.Connect(kConnectEnsure); }
     void OnWake() { m_engine.OnWake(); }
     bool OnIdle() { return m_transport.OnIdle(); }
+    bool RefreshesContinuously() const { return m_transport.RefreshesContinuously(); }
     void Shutdown() { m_engine.Shutdown(); }
 
     bool OnCommand(int32_t id) { return m_transport.OnCommand(id); }

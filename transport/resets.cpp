@@ -1,5 +1,7 @@
 #include "transport/resets.h"
 
+#include <iterator>
+
 #include "app/settings/settings.h"
 #include "platform/messages.h"
 #include "transport/enginebinding.h"
@@ -8,11 +10,10 @@ namespace kv {
 
 std::vector<uint8_t> DefaultChannelReset(bool automatic)
 {
-    std::vector<uint8_t> bytes = {0xB0, 0x7B, 0x00, 0xB0, 0x01, 0x00, 0xB0, 0x79,
-                                  0x00, 0xB0, 0x40, 0x00, 0xE0, 0x00, 0x40};
-    if (!automatic)
-        bytes.insert(bytes.end(), {0x90, 0x00, 0x00});
-    return bytes;
+    // The automatic reset leaves out the closing note-on of the manual one.
+    static constexpr uint8_t kManual[] = {0xB0, 0x7B, 0x00, 0xB0, 0x01, 0x00, 0xB0, 0x79, 0x00,
+                                          0xB0, 0x40, 0x00, 0xE0, 0x00, 0x40, 0x90, 0x00, 0x00};
+    return std::vector<uint8_t>(std::begin(kManual), std::end(kManual) - (automatic ? 3 : 0));
 }
 
 namespace {

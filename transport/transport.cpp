@@ -357,10 +357,11 @@ void Transport::EndOfRun(int32_t position)
     if (m_settings.aReset)
         SendResets(m_engine, m_settings, m_messages, true);
     if (m_settings.syncMode != 3) {
-        // The run went from the last start to position; the song position
-        // shown before the run is no guide to where it ended.
+        // The run went from the last start to position, so a rewind goes
+        // back to that start; a run stopped in its count-in ends before its
+        // start (a negative clock position) and goes back there too.
         if (m_rewindRequested || m_settings.aRewind)
-            RewindFrom(position);
+            m_host.GoToTime(m_lastStart, false);
         else
             m_host.GoToTime(position, false);
     }
@@ -405,12 +406,17 @@ void Transport::NotificationsTaken()
         RefreshPosition();
 }
 
+bool Transport::RefreshesContinuously() const
+{
+    return m_playing && m_settings.updateTimer < 10;
+}
+
 bool Transport::OnIdle()
 {
     if (!m_playing)
         return false;
     RefreshPosition();
-    return m_settings.updateTimer < 10;
+    return RefreshesContinuously();
 }
 
 void Transport::RefreshPosition()

@@ -49,6 +49,9 @@ public:
     // The program's idle processing. True when it wants to be called again at
     // once ("UpdateTimer" below 10 ms refreshes continuously).
     bool OnIdle();
+    // Whether the idle processing is wanted now: playing with "UpdateTimer"
+    // below 10 ms, where the engine sends no position ticks.
+    bool RefreshesContinuously() const;
     // Clock position, track event marks, status bar time and engine errors.
     void RefreshPosition();
     // Hint kind 14 (mute or solo changed) while playing.

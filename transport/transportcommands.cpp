@@ -4,10 +4,12 @@ namespace kv {
 
 namespace {
 
+// Play and Stop show Space, but only Play/Stop carries it: a key bound to two
+// actions of one window is ambiguous and runs neither.
 const TransportCommandInfo kCommands[] = {
-    {kCmdPlay, "&Play\tSpace", "Space", false},
+    {kCmdPlay, "&Play\tSpace", nullptr, false},
     {kCmdRecord, "&Record\tF5", "F5", false},
-    {kCmdStop, "&Stop\tSpace", "Space", false},
+    {kCmdStop, "&Stop\tSpace", nullptr, false},
     {kCmdPlayStop, nullptr, "Space", false},
     {kCmdRewind, "Rewin&d\tF6", "F6", false},
     {kCmdFastForward, "&Fast Forward", nullptr, false},

@@ -22,13 +22,15 @@ enum TransportCommand : int32_t {
     kCmdAutoRewind = 32807,
 };
 
-// One command as the menus show it: the text with its '&' mnemonic, the
-// accelerator after '\t' (display only; the key itself is in accelerator),
-// and whether it carries a check mark.
+// One command as the menus show it: the text with its '&' mnemonic, the key
+// shown after '\t' (display only), the key the command itself carries, and
+// whether it carries a check mark. A key is carried by one command only; the
+// text may show a key another command carries for it (Space: Play/Stop runs
+// Play or Stop).
 struct TransportCommandInfo {
     int32_t id;
     const char* menuText;     // null: no menu item (Space in the views)
-    const char* accelerator;  // Qt key sequence text; null when none
+    const char* accelerator;  // Qt key sequence text; null when the command carries none
     bool checkable;
 };
 

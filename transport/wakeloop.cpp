@@ -13,7 +13,7 @@ bool RunUntilStopped(ProgramTransport& transport, WakeLoop& loop, int64_t timeou
         loop.Wait(5);
         transport.OnWake();
         transport.OnIdle();
-        if (!stopAsked && stopWanted && stopWanted()) {
+        if (stopWanted && stopWanted() && !stopAsked) {
             transport.OnCommand(kCmdStop);
             stopAsked = true;
         }

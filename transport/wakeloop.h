@@ -40,8 +40,9 @@ private:
 };
 
 // The main loop of a headless run: takes wake-ups and refreshes the position
-// until the run has ended, asking for Stop once when stopWanted (may be
-// empty) says so. False when the run had not ended after timeoutMs.
+// until the run has ended. stopWanted (may be empty) is asked once a turn,
+// also after it said yes; Stop is asked for the first time it does. False
+// when the run had not ended after timeoutMs.
 bool RunUntilStopped(ProgramTransport& transport, WakeLoop& loop, int64_t timeoutMs,
                      const std::function<bool()>& stopWanted = {});
 

@@ -12,10 +12,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include <unistd.h>
 
@@ -241,6 +245,90 @@ TEST(CMainFrame, TransportButtonsAndMenuRunTheTransport)
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->isEnabled());
     EXPECT_FALSE(s.program->transport().IsPlaying());
+}
+
+// Qt runs none of the actions that share a shortcut in one window (it reports
+// the key as ambiguous): Space, F5 to F9 and the file keys each reach one.
+TEST(CMainFrame, NoTwoActionsOfTheMainWindowShareAShortcut)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    std::map<QString, QStringList> owners;
+    for (QAction* a : s.frame().findChildren<QAction*>())
+        for (const QKeySequence& key : a->shortcuts())
+            owners[key.toString()] << (a->text().isEmpty() ? a->objectName() : a->text());
+    ASSERT_TRUE(owners.count("Space"));
+    for (const auto& [key, actions] : owners)
+        EXPECT_EQ(actions.size(), 1) << key.toStdString() << ": " << actions.join(", ").toStdString();
+}
+
+// The engine reports the tempo while a song plays; once it has ended (60 in
+// its last bar) and rewound, and after every Go To and Jump, the tempo box
+// shows the tempo of the song at the new position.
+TEST(CMainFrame, TheTempoBoxShowsTheTempoAtThePositionAfterEachMove)
+{
+    // Format 1, 120 ticks per quarter: 120 beats per minute from tick 0, 60
+    // from bar 2 (tick 480).
+    const std::vector<uint8_t> smf = {
+        'M',  'T',  'h',  'd',  0, 0,    0,    6,    0, 1,    0,    2, 0,    120,         //
+        'M',  'T',  'r',  'k',  0, 0,    0,    19,   0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,  //
+        0x83, 0x60, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0, 0xFF, 0x2F, 0,                    //
+        'M',  'T',  'r',  'k',  0, 0,    0,    4,    0, 0xFF, 0x2F, 0};
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kvapp-tempo-" + std::to_string(getpid()) + ".mid");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(smf.data()), std::streamsize(smf.size()));
+    }
+    Started s(path.string());
+    ASSERT_TRUE(s.program->StartUp());
+    CMainFrame& f = s.frame();
+    CMidiDoc& doc = s.program->doc();
+    ASSERT_EQ(doc.song().tempoMap.entries.size(), 2u);
+    ASSERT_NE(f.TempoField()->Edit(), nullptr);
+    f.ShowTempo(60);  // what the engine reported last
+    EXPECT_EQ(f.TempoField()->Edit()->text(), "60");
+    struct Move {
+        int32_t tick;
+        const char* shown;
+    };
+    const Move moves[] = {{0, "120"}, {960, "60"}, {479, "120"}, {480, "60"}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.tick);
+        // What Rewind, Go To and the jumps do: the song position moves and
+        // every view is told (hint 8).
+        doc.SetNowTime(m.tick);
+        doc.GoToTime(false, m.tick);
+        EXPECT_EQ(f.TempoField()->Edit()->text(), m.shown);
+        EXPECT_EQ(f.TempoField()->StoredValue(), std::atoi(m.shown));
+    }
+    std::filesystem::remove(path);
+}
+
+// With "UpdateTimer" below 10 the position is refreshed continuously while
+// playing, by the program itself; from 10 on the engine's position tick does
+// it.
+TEST(CMainFrame, UpdateTimerBelowTenRefreshesThePositionWhilePlaying)
+{
+    for (int32_t updateTimer : {0, 9, 10, 100}) {
+        SCOPED_TRACE(updateTimer);
+        Started s;
+        ASSERT_TRUE(s.program->StartUp());
+        ProgramTransport& transport = s.program->transport();
+        ASSERT_TRUE(transport.ChooseOutput("Kelvane Capture"));
+        s.program->settings().updateTimer = updateTimer;
+        ASSERT_TRUE(transport.OnCommand(kCmdPlay));
+        ASSERT_TRUE(transport.IsPlaying());
+        EXPECT_EQ(s.frame().IdleRefreshActive(), updateTimer < 10);
+        transport.OnCommand(kCmdStop);
+        // Waits for the engine to end the run; the limit only guards a hang.
+        for (int i = 0; i < 6000 && transport.IsPlaying(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_FALSE(transport.IsPlaying());
+        EXPECT_FALSE(s.frame().IdleRefreshActive());
+    }
 }
 
 }  // namespace

@@ -112,8 +112,10 @@ void EngineTest::SetUp()
 
 void EngineTest::TearDown()
 {
-    window.reset();
+    // The devices close first: an input callback still running may post to
+    // the window until then.
     engine.ResetForTests();
+    window.reset();
 }
 
 void EngineTest::ConfigureAndConnect(const char* config)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -27,10 +28,12 @@ struct EchoPeer {
     jack_client_t* client = nullptr;
     jack_port_t* in = nullptr;
     jack_port_t* out = nullptr;
+    std::atomic<uint64_t> cycles{0};
 
     static int Process(jack_nframes_t frames, void* arg)
     {
         auto* peer = static_cast<EchoPeer*>(arg);
+        peer->cycles.fetch_add(1, std::memory_order_release);
         void* inBuffer = jack_port_get_buffer(peer->in, frames);
         void* outBuffer = jack_port_get_buffer(peer->out, frames);
         jack_midi_clear_buffer(outBuffer);
@@ -70,6 +73,13 @@ protected:
     {
         if (!JackdInstalled())
             GTEST_SKIP() << "jackd is not installed (Debian package jackd2)";
+#if defined(__SANITIZE_THREAD__)
+        // Under ThreadSanitizer nothing comes back through the server: the
+        // JACK client library and RtMidi are not instrumented, and their
+        // process thread falls behind. The engine's own threads are covered
+        // by the virtual-port tests.
+        GTEST_SKIP() << "the JACK round trip is not run under ThreadSanitizer";
+#endif
         EngineTest::SetUp();
         m_name = "kvtest" + std::to_string(getpid());
         setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
@@ -123,6 +133,22 @@ protected:
             jack_free(ports);
         return found;
     }
+    // A connection made by the engine's ports takes effect at a later
+    // process cycle of the server; what is sent before it is lost. True once
+    // both of the peer's ports are connected and two cycles have run since.
+    bool ConnectionsActive()
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (jack_port_connected(m_peer.in) > 0 && jack_port_connected(m_peer.out) > 0) {
+                const uint64_t seen = m_peer.cycles.load(std::memory_order_acquire);
+                for (int j = 0; j < 500 && m_peer.cycles.load(std::memory_order_acquire) < seen + 2; ++j)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return m_peer.cycles.load(std::memory_order_acquire) >= seen + 2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     std::string m_name;
     pid_t m_server = 0;
     EchoPeer m_peer;
@@ -149,6 +175,7 @@ TEST_F(EngineJackTest, MessagesGoOutThroughJackAndComeBack)
 
     ConfigureAndConnect(("D0," + KeyText(peerIn) + ";" + KeyText(peerOut)).c_str());
     EXPECT_TRUE(OurPortVisible());
+    ASSERT_TRUE(ConnectionsActive());
     ASSERT_EQ(MidiLibSetFlag(kFlagEchoInput, 1), 1);
     ASSERT_EQ(MidiLibSendShort(0x92, 61, 99), 1);
     ASSERT_EQ(MidiLibSendShort(0xB2, 7, 100), 1);

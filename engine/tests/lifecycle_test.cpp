@@ -370,8 +370,11 @@ TEST_F(EngineLifecycleTest, StepwiseConfigurationByNames)
     char info[200];
     MidiLibGetInfo(info, 200);
     // The synchronisation-only input is written first and not in the list.
-    EXPECT_EQ(std::string(info + info::kConfig),
-              "D" + KeyText("Fake Clock") + "," + loopOut + "," + KeyText("Fake Synth B") + ";" + loopIn);
+    std::string expected = "D";
+    for (const std::string& part : {KeyText("Fake Clock"), std::string(","), loopOut, std::string(","),
+                                    KeyText("Fake Synth B"), std::string(";"), loopIn})
+        expected += part;
+    EXPECT_EQ(std::string(info + info::kConfig), expected);
 }
 
 TEST_F(EngineLifecycleTest, StepwiseSyncOnAConfiguredInputMakesItKindTwo)

@@ -110,6 +110,66 @@ TEST_F(SchedulerTest, StartAtZeroSendsStartAndLaterStartsSendContinue)
     EXPECT_EQ(sent[0].message, 0xFBu);
 }
 
+// External gear told the Song Position and then Continue plays that position
+// at the first clock after it and moves a clock on with each further one. A
+// start anywhere, on the clock grid or off it, must bring the device to the
+// song's position within one clock and keep it there.
+TEST_F(SchedulerTest, StartOrContinueBringsTheDeviceToTheSongPositionAnywhere)
+{
+    ASSERT_EQ(MidiLibSetOption(kOptSendRealTimeOn, 0), 1);
+    ASSERT_EQ(MidiLibSetOption(kOptSendClockOn, 0), 1);
+    const int64_t perClock = 4;  // timebase 96
+    struct Case {
+        int32_t start;
+        uint32_t startByte;
+    };
+    // 96 is a sixteenth (Song Position 4), 100 a clock after it, 98 between
+    // clocks, 118 five and a half clocks past the sixteenth.
+    const Case cases[] = {{0, 0xFA}, {96, 0xFB}, {98, 0xFB}, {100, 0xFB}, {118, 0xFB}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        ASSERT_EQ(MidiLibTrackCommand(7, 0, c.start), 1);
+        MidiLibCaptureClear();
+        Add({TrackBuilder().Raw(c.start, {0x90, 60, 100}).End(200)});
+        auto spp = Captured();
+        ASSERT_EQ(spp.size(), 1u);
+        ASSERT_EQ(spp[0].message & 0xFF, 0xF2u);
+        const int64_t sppTick = ((spp[0].message >> 8) & 0x7F) * 24;  // sixteenths at timebase 96
+        Go();
+        RunTo(2000);
+        // The device: stopped until Start or Continue, then at the Song
+        // Position with the first clock and a clock further with each next.
+        int64_t device = -1;
+        bool running = false;
+        int starts = 0;
+        std::vector<std::pair<int64_t, int64_t>> at;  // (time, device position) per clock
+        for (const Sent& s : Captured()) {
+            if (s.message == 0xFA || s.message == 0xFB) {
+                EXPECT_EQ(s.message, c.startByte);
+                ++starts;
+                running = true;
+                device = -1;
+            } else if (s.message == 0xF8 && running) {
+                device = device < 0 ? (c.startByte == 0xFA ? 0 : sppTick) : device + perClock;
+                if (!at.empty() && at.back().first == s.us)
+                    at.back().second = device;
+                else
+                    at.push_back({s.us, device});
+            }
+        }
+        EXPECT_EQ(starts, 1);
+        ASSERT_GE(at.size(), 3u);
+        // Within one clock of the start, then every clock where the song is.
+        EXPECT_LT(at[0].first, Player::Get().TicksToUs(perClock));
+        for (const auto& [us, position] : at) {
+            SCOPED_TRACE(position);
+            EXPECT_EQ(us, Player::Get().TicksToUs(position - c.start));
+        }
+        TakeAll();
+        ASSERT_EQ(MidiLibReleaseTracks(), 1);
+    }
+}
+
 TEST_F(SchedulerTest, MetronomeModeTwoAccentsTheFirstBeatOfEachThreeFourMeasure)
 {
     ASSERT_EQ(MidiLibSetMetronome(0, 2), 1);
@@ -159,7 +219,11 @@ namespace {
 
 using RealTimePlaybackTest = EngineTest;
 
-TEST_F(RealTimePlaybackTest, PlaysIntoTheCapturePortInOrderAndRoughlyOnTime)
+// The one run on the real timer thread: every message arrives, in order and
+// never before its time. When each arrives depends on the machine's load, so
+// only the order and the lower bound are checked; exact times are the
+// simulated tests' business.
+TEST_F(RealTimePlaybackTest, PlaysIntoTheCapturePortInOrderOnTheTimerThread)
 {
     MidiLibCaptureClear();
     ConfigureAndConnect(("D0," + capture).c_str());
@@ -173,25 +237,27 @@ TEST_F(RealTimePlaybackTest, PlaysIntoTheCapturePortInOrderAndRoughlyOnTime)
     auto track = b.End(2);
     ASSERT_EQ(MidiLibAllocTracks(1), 1);
     ASSERT_NE(MidiLibAddTrack(track.data(), static_cast<uint32_t>(track.size()), 1), 0u);
+    const int64_t goUs = engine.NowUs();
     ASSERT_EQ(MidiLibGo(), 1);
     bool stopped = false;
-    for (int wait = 0; wait < 500 && !stopped; ++wait) {
+    // Waits for the end of the run; the limit only keeps a broken timer from
+    // hanging the test.
+    for (int wait = 0; wait < 6000 && !stopped; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (const MidiLibMessage& m : TakeAll())
             stopped |= m.message == ML_STOPPED;
     }
     ASSERT_TRUE(stopped);
     ASSERT_EQ(MidiLibCaptureCount(), 10u);
-    MidiLibCaptureRecord first, r;
-    ASSERT_EQ(MidiLibCaptureRead(0, &first), 1);
+    int64_t previous = 0;
     for (uint32_t i = 0; i < 10; ++i) {
+        MidiLibCaptureRecord r;
         ASSERT_EQ(MidiLibCaptureRead(i, &r), 1);
         EXPECT_EQ(r.bytes[1], 60 + i);
-        // 2 ticks x 500000 / 96 us each; loose bounds, this only shows that
-        // the timer thread paces the run.
-        int64_t ideal = static_cast<int64_t>(i) * 10417;
-        EXPECT_GE(r.timeUs - first.timeUs, ideal - 2000);
-        EXPECT_LE(r.timeUs - first.timeUs, ideal + 50000);
+        // 2 ticks x 500000 / 96 us each, counted from Go at the earliest.
+        EXPECT_GE(r.timeUs - goUs, static_cast<int64_t>(i) * 10416);
+        EXPECT_GE(r.timeUs, previous);
+        previous = r.timeUs;
     }
     ASSERT_EQ(MidiLibReleaseTracks(), 1);
 }

@@ -300,6 +300,57 @@ TEST_F(EngineSettingsTest, RunExportRangesAndStates)
     EXPECT_EQ(MidiLibSetTimebase(0), 0);
 }
 
+// A timebase or tempo outside the playable ranges would give a wrong clock
+// rate (ticks per clock, timer period) without a word: error 10 instead.
+TEST_F(EngineSettingsTest, TimebaseAndTempoOutsideTheirRangesGiveError10)
+{
+    struct Case {
+        int32_t value;
+        bool accepted;
+    };
+    // Timebases: the multiples of 24 from 48 to 960.
+    const Case timebases[] = {{48, true},   {72, true},   {96, true},    {120, true},    {960, true},
+                              {0, false},   {-96, false}, {24, false},   {47, false},    {50, false},
+                              {100, false}, {984, false}, {1000, false}, {0x7FFF, false}};
+    for (const Case& c : timebases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(MidiLibSetTimebase(c.value), c.accepted ? 1 : 0);
+        EXPECT_EQ(MidiLibGetError(nullptr, 0), c.accepted ? kErrNone : kErrInvalidRequest);
+    }
+    // Tempos: 171249..7500000 microseconds per quarter, about 350 down to 8
+    // beats per minute.
+    const Case tempos[] = {{171249, true}, {500000, true},  {7500000, true},  {0, false},
+                           {1, false},     {171248, false}, {7500001, false}, {60000000, false}};
+    for (const Case& c : tempos) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(MidiLibSetTempo(400000), 1);
+        EXPECT_EQ(MidiLibSetTempo(static_cast<uint32_t>(c.value)), c.accepted ? 1 : 0);
+        EXPECT_EQ(MidiLibGetError(nullptr, 0), c.accepted ? kErrNone : kErrInvalidRequest);
+        EXPECT_EQ(MidiLibGetTempo(), c.accepted ? static_cast<uint32_t>(c.value) : 400000u) << "kept";
+    }
+}
+
+// Waiting for a received MIDI Start needs an input to receive it on: with no
+// synchronisation input the run is refused with 21, never started as if the
+// flag were off. Without the flag the run starts at once.
+TEST_F(EngineSettingsTest, WaitForMidiStartWithoutASyncInputGives21)
+{
+    SimClock clock;
+    engine.UseClock(&clock);
+    const uint8_t track[] = {0x00, 0xFF, 0x2F, 0x00};
+    for (bool wait : {true, false}) {
+        SCOPED_TRACE(wait);
+        ASSERT_EQ(MidiLibSetFlag(kFlagRealTime, wait), 1);
+        ASSERT_EQ(MidiLibAllocTracks(1), 1);
+        ASSERT_NE(MidiLibAddTrack(track, sizeof track, 1), 0u);
+        EXPECT_EQ(MidiLibGo(), wait ? 0 : 1);
+        EXPECT_EQ(MidiLibGetError(nullptr, 0), wait ? kErrNeedsInput : kErrNone);
+        clock.Advance(100000);  // nothing to play: the run ends at once
+        ASSERT_FALSE(engine.Run().Running());
+        ASSERT_EQ(MidiLibReleaseTracks(), 1);
+    }
+}
+
 TEST_F(EngineSettingsTest, StopWhileStoppedReportsWParam5)
 {
     // With nothing handed in there is nothing to stop.

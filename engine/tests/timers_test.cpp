@@ -84,7 +84,7 @@ TEST(EngineRealTimerTest, WindowTimerFiresOnTheTimerThread)
     FakeWindow window(3);
     ASSERT_EQ(MidiLibSetWindowTimer(3, 5, 77), 1);
     // Generous: only that it fires, not when.
-    for (int i = 0; i < 500 && window.CountPosted(ML_WINDOW_TIMER) == 0; ++i)
+    for (int i = 0; i < 2500 && window.CountPosted(ML_WINDOW_TIMER) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     auto posted = window.TakePosted();
     ASSERT_EQ(posted.size(), 1u);

@@ -196,9 +196,83 @@ TEST_F(LiveTrackTest, ScheduledFilterChangesMuteAndUnmuteAtTheirTicks)
     std::vector<int> values;
     for (const Sent& s : Captured())
         values.push_back((s.message >> 16) & 0x7F);
-    // Silent from the event at 500 up to the one before 900.
-    const std::vector<int> expected = {0, 1, 2, 3, 8, 9, 10, 11};
+    // Silent from the event at 500 up to the one before 900; sounding again,
+    // the track first gets the value it would have had (7, from tick 800).
+    const std::vector<int> expected = {0, 1, 2, 3, 7, 8, 9, 10, 11};
     EXPECT_EQ(values, expected);
+}
+
+// A track silenced at the start (muted or soloed out) is chased through its
+// filter, so nothing of its state goes out. Made audible while playing, it
+// gets what a start at that point would have chased, before its next event.
+TEST_F(LiveTrackTest, UnmutingWhilePlayingSendsTheTracksChasedStateFirst)
+{
+    struct Case {
+        const char* what;
+        bool chase;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"chase on",
+         true,
+         {Msg(0xB0, 6, 1),  // data entry: not chased, sent as read
+          Msg(0xB0, 0, 2), Msg(0xB0, 7, 90), Msg(0xC0, 5), Msg(0xE0, 0, 80), Msg(0x90, 64, 100)}},
+        {"chase off", false, {Msg(0x90, 64, 100)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(MidiLibSetFlag(kFlagChase, c.chase), 1);
+        auto track = TrackBuilder()
+                         .Raw(0, {0xB0, 0, 1})  // bank
+                         .Raw(0, {0xB0, 7, 100})
+                         .Raw(0, {0xC0, 4})
+                         .Raw(0, {0x90, 60, 100})  // notes are not chased
+                         .Raw(96, {0x80, 60, 0})
+                         .Raw(0, {0xB0, 0, 2})
+                         .Raw(0, {0xB0, 7, 90})
+                         .Raw(0, {0xB0, 6, 1})
+                         .Raw(0, {0xC0, 5})
+                         .Raw(0, {0xE0, 0, 80})
+                         .Raw(384, {0x90, 64, 100})  // tick 480
+                         .End(96);
+        ASSERT_EQ(MidiLibSetOption(kOptFilterLow, 0xFF), 1);
+        Add({track});
+        ASSERT_EQ(MidiLibSetOption(kOptFilterLow, 0), 1);
+        Go();
+        RunTo(1000);  // tick 192: the track's state is all read, and filtered
+        EXPECT_TRUE(Captured().empty());
+        ASSERT_EQ(MidiLibTrackCommand(14, 1, 0), 1);
+        RunTo(10000);
+        EXPECT_EQ(Messages(Captured()), c.expected);
+        auto sent = Captured();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().us, Player::Get().TicksToUs(480));
+        TakeAll();
+        ASSERT_EQ(MidiLibReleaseTracks(), 1);
+    }
+}
+
+// The chase presses the pedal the track held down before the start; the
+// held-note table must know, or a stop without the automatic reset leaves
+// the pedal down on the device.
+TEST_F(LiveTrackTest, APedalPressedByTheChaseIsReleasedWithTheTracks)
+{
+    ASSERT_EQ(MidiLibTrackCommand(7, 0, 96), 1);
+    ASSERT_EQ(MidiLibSetFlag(kFlagSendSongPosition, 0), 1);
+    auto track = TrackBuilder().Raw(0, {0xB0, 64, 127}).Raw(192, {0x90, 60, 100}).End(960);
+    MidiLibCaptureClear();
+    Add({track});
+    EXPECT_EQ(Messages(Captured()), (std::vector<uint32_t>{Msg(0xB0, 64, 127)}));
+    EXPECT_EQ(MidiLibCountHeldNotes(1), 1);
+    Go();
+    RunTo(1000);  // the note at 96 ticks after the start, 500 ms
+    ASSERT_EQ(MidiLibStop(), 1);
+    clock.Advance(0);
+    TakeAll();
+    MidiLibCaptureClear();
+    ASSERT_EQ(MidiLibReleaseTracks(), 1);
+    // The pedal took its entry first, at the chase.
+    EXPECT_EQ(Messages(Captured()), (std::vector<uint32_t>{Msg(0xB0, 64, 0), Msg(0x90, 60, 0)}));
 }
 
 TEST_F(LiveTrackTest, ReplacementKeepsTheOldNoteOffAtItsTick)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -39,7 +40,7 @@ TEST(TransportCommands, EnablingRules)
     }
 }
 
-TEST(TransportCommands, MenuTextsCarryTheirAcceleratorsAfterATab)
+TEST(TransportCommands, MenuTextsShowAKeyThatReachesTheCommand)
 {
     std::set<int32_t> ids;
     for (const TransportCommandInfo& c : TransportCommands()) {
@@ -52,14 +53,37 @@ TEST(TransportCommands, MenuTextsCarryTheirAcceleratorsAfterATab)
         if (tab == std::string::npos) {
             // Only the items without a key lack the tab.
             EXPECT_TRUE(c.accelerator == nullptr);
+            continue;
+        }
+        // The key shown is the command's own, or Space, which Play/Stop
+        // carries for Play and Stop.
+        const std::string shown = text.substr(tab + 1);
+        if (c.accelerator != nullptr) {
+            EXPECT_EQ(shown, c.accelerator);
         } else {
-            ASSERT_NE(c.accelerator, nullptr);
-            EXPECT_EQ(text.substr(tab + 1), c.accelerator);
+            EXPECT_TRUE(c.id == kCmdPlay || c.id == kCmdStop);
+            ASSERT_NE(FindTransportCommand(kCmdPlayStop), nullptr);
+            EXPECT_EQ(shown, FindTransportCommand(kCmdPlayStop)->accelerator);
         }
     }
     ASSERT_NE(FindTransportCommand(kCmdRewind), nullptr);
     EXPECT_STREQ(FindTransportCommand(kCmdRewind)->menuText, "Rewin&d\tF6");
     EXPECT_EQ(FindTransportCommand(1), nullptr);
+}
+
+// Two actions with one shortcut in a window make Qt report the key as
+// ambiguous and run neither: every key belongs to one command.
+TEST(TransportCommands, NoTwoCommandsShareAKey)
+{
+    std::map<std::string, int32_t> owner;
+    for (const TransportCommandInfo& c : TransportCommands()) {
+        if (c.accelerator == nullptr)
+            continue;
+        const auto [it, fresh] = owner.emplace(c.accelerator, c.id);
+        EXPECT_TRUE(fresh) << c.accelerator << " is claimed by " << it->second << " and " << c.id;
+    }
+    ASSERT_TRUE(owner.count("Space"));
+    EXPECT_EQ(owner["Space"], kCmdPlayStop);
 }
 
 }  // namespace

@@ -1,21 +1,21 @@
 // End to end: the transport plays songs through the real engine into its
-// capture port, driven by the wake-up loop the program has. The engine's
-// clock runs in real time, so the songs last a few hundred milliseconds.
+// capture port, as the program does. The engine runs on simulated time that
+// the tests advance a millisecond at a time, taking the wake-ups after each
+// step, so the outcome never depends on how loaded the machine is, and every
+// message carries its exact send time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "files/tests/smfbuilder.h"
+#include "song/timeconvert.h"
 #include "transport/tests/transportfixture.h"
 
 namespace kv {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 bool IsNoteOff(const std::string& m, const std::string& channelAndKey)
 {
@@ -51,18 +51,20 @@ protected:
         transport = std::make_unique<ProgramTransport>(messages, settings, songs.song, host);
         transport->SetWake(loop.Callback());
         ASSERT_TRUE(transport->Setup().Configure(settings));
+        ASSERT_NE(lib().SimulateTime, nullptr);
+        ASSERT_NE(lib().AdvanceTime, nullptr);
+        lib().SimulateTime(1);
         transport->ConnectAtStartUp();
         ASSERT_NE(lib().CaptureClear, nullptr);
         lib().CaptureClear();
     }
     const MidiLibrary& lib() { return *transport->Engine().Lib(); }
-    // The program's event loop: wake-ups and idle refreshes until the run
-    // has ended or ms have passed.
+    // The program's event loop on simulated time: a millisecond, then the
+    // wake-ups, until the run has ended or ms have passed.
     bool RunFor(int ms, bool untilStopped = true)
     {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end && (!untilStopped || transport->IsPlaying())) {
-            loop.Wait(5);
+        for (int i = 0; i < ms && (!untilStopped || transport->IsPlaying()); ++i) {
+            lib().AdvanceTime(1000);
             transport->OnWake();
         }
         return !transport->IsPlaying();
@@ -76,13 +78,31 @@ protected:
                 out.push_back(m);
         return out;
     }
+    // The first count channel messages with the song tick at which each went
+    // out, read back through the song's tempo map from its send time after
+    // startUs.
+    std::vector<std::pair<int32_t, std::string>> CapturedAtTicks(int64_t startUs, size_t count)
+    {
+        std::vector<std::pair<int32_t, std::string>> out;
+        for (const test::TimedMessage& m : test::CapturedTimedMessages(lib())) {
+            if (m.text.empty() || m.text[0] == 'F')
+                continue;
+            if (out.size() == count)
+                break;
+            const int64_t us = m.us - startUs;
+            // Whole milliseconds only: a tick read from a rounded time
+            // would prove nothing.
+            EXPECT_EQ(us % 1000, 0) << m.text;
+            out.push_back({MsToTick(songs.song.tempoMap, songs.song.timebase, uint32_t(us / 1000)), m.text});
+        }
+        return out;
+    }
     // What the capture port holds once it holds count messages, or after ms.
     std::vector<std::string> CapturedWithin(int ms, size_t count)
     {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
         std::vector<std::string> got = Captured();
-        while (got.size() < count && Clock::now() < end) {
-            RunFor(5, false);
+        for (int i = 0; i < ms && got.size() < count; ++i) {
+            RunFor(1, false);
             got = Captured();
         }
         return got;
@@ -100,10 +120,15 @@ protected:
 
 TEST_F(PlayTest, ASongPlaysIntoTheCapturePortMutedTrackSilentThenTheResetSequence)
 {
-    // 120 ticks per quarter at 120 beats per minute: 24 ticks are 100 ms.
-    Start({Conductor(), test::Body().Note(0, 0, 60, 100, 24).Note(0, 0, 62, 90, 24).End(0),
+    // 120 ticks per quarter at 120 beats per minute: 24 ticks are 100 ms;
+    // from tick 24 on, at 60 beats per minute, 200 ms.
+    Start({test::Body().Meta(0, 0x51, {0x07, 0xA1, 0x20}).Meta(24, 0x51, {0x0F, 0x42, 0x40}).End(0),
+           test::Body().Note(0, 0, 60, 100, 24).Note(0, 0, 62, 90, 24).End(0),
            test::Body().Note(0, 1, 64, 80, 48).End(0)});
     songs.song.tracks[2].muteFlags = kMutedByCommand;
+    // Tick 0 comes after the transport's count-in of one clock, 120 / 24 = 5
+    // ticks at 120 beats per minute: 5 x 500000 / 120 = 20833 us.
+    const int64_t startUs = int64_t{lib().GetValue(kValEngineMs)} * 1000 + 20833;
     ASSERT_TRUE(transport->OnCommand(kCmdPlay));
     ASSERT_TRUE(transport->IsPlaying());
     ASSERT_TRUE(RunFor(3000)) << "the run ends by itself";
@@ -111,14 +136,20 @@ TEST_F(PlayTest, ASongPlaysIntoTheCapturePortMutedTrackSilentThenTheResetSequenc
 
     const std::vector<std::string> got = Captured();
     ASSERT_GE(got.size(), 4u + 80u);
-    EXPECT_EQ(got[0], "90 3C 64");
-    EXPECT_TRUE(IsNoteOff(got[1], "0 3C")) << got[1];
-    EXPECT_EQ(got[2], "90 3E 5A");
-    EXPECT_TRUE(IsNoteOff(got[3], "0 3E")) << got[3];
     const std::vector<std::string> reset(got.end() - 80, got.end());
     EXPECT_EQ(reset, AutomaticReset());
     for (const std::string& m : got)
         EXPECT_EQ(m.find("91 40"), std::string::npos) << "the muted track sounded: " << m;
+    // Each note at its tick: the time it went out, read back through the
+    // tempo map, is the tick it has in the song (48 is 100 + 200 ms in).
+    const auto ticks = CapturedAtTicks(startUs, 4);
+    ASSERT_EQ(ticks.size(), 4u);
+    EXPECT_EQ(ticks[0], std::make_pair(0, std::string("90 3C 64")));
+    EXPECT_EQ(ticks[1].first, 24);
+    EXPECT_TRUE(IsNoteOff(ticks[1].second, "0 3C")) << ticks[1].second;
+    EXPECT_EQ(ticks[2], std::make_pair(24, std::string("90 3E 5A")));
+    EXPECT_EQ(ticks[3].first, 48);
+    EXPECT_TRUE(IsNoteOff(ticks[3].second, "0 3E")) << ticks[3].second;
 
     EXPECT_EQ(host.playingChanges, (std::vector<bool>{true, false}));
     EXPECT_EQ(host.tempos.front(), 120);
@@ -196,6 +227,24 @@ TEST_F(PlayTest, AutoRewindReturnsToTheStartPositionAndTheRunStartsThere)
         EXPECT_NE(m, "90 3C 64") << "the note before the start is not played";
 }
 
+// A run stopped during its count-in ends at a clock position before its
+// start; Auto Rewind still goes back to where the run started.
+TEST_F(PlayTest, AutoRewindAfterAStopInTheCountInReturnsToTheRunsStart)
+{
+    settings.countIn = 1;  // one 4/4 measure and a clock: 485 ticks, about 2 s
+    settings.cntRec = false;
+    settings.aReset = false;
+    host.position = 24;
+    Start({Conductor(), test::Body().Note(0, 0, 60, 100, 24).Note(0, 0, 62, 90, 24).End(0)});
+    ASSERT_TRUE(transport->OnCommand(kCmdPlay));
+    RunFor(500, false);
+    ASSERT_TRUE(transport->IsPlaying());
+    ASSERT_TRUE(transport->OnCommand(kCmdStop));
+    ASSERT_TRUE(RunFor(1000));
+    EXPECT_TRUE(Captured().empty()) << "stopped before the song";
+    EXPECT_EQ(host.position, 24);
+}
+
 TEST_F(PlayTest, SpaceStartsAndStopsARunWithoutStuckNotes)
 {
     settings.aReset = false;
@@ -244,9 +293,13 @@ TEST_F(PlayTest, AHeadlessRunStopsWhenAskedTo)
     settings.aReset = false;
     Start({Conductor(), test::Body().Note(0, 0, 60, 100, 480).End(0)});
     ASSERT_TRUE(transport->OnCommand(kCmdPlay));
-    const auto start = Clock::now();
-    EXPECT_TRUE(RunUntilStopped(*transport, loop, 2000,
-                                [&] { return Clock::now() - start > std::chrono::milliseconds(100); }));
+    // The loop kvtool runs; each turn the simulated clock moves a millisecond,
+    // and after 100 of them Stop is asked for. The timeout only guards a hang.
+    int turns = 0;
+    EXPECT_TRUE(RunUntilStopped(*transport, loop, 60000, [&] {
+        lib().AdvanceTime(1000);
+        return ++turns > 100;
+    }));
     const std::vector<std::string> got = Captured();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(IsNoteOff(got[1], "0 3C")) << got[1];

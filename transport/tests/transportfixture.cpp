@@ -21,9 +21,9 @@ VirtualBackends::~VirtualBackends()
     unsetenv("KVMIDI_BACKENDS");
 }
 
-std::vector<std::string> CapturedMessages(const MidiLibrary& lib)
+std::vector<TimedMessage> CapturedTimedMessages(const MidiLibrary& lib)
 {
-    std::vector<std::string> out;
+    std::vector<TimedMessage> out;
     if (!lib.CaptureCount || !lib.CaptureRead)
         return out;
     const uint32_t n = lib.CaptureCount();
@@ -34,8 +34,16 @@ std::vector<std::string> CapturedMessages(const MidiLibrary& lib)
         std::string text = FormatHexBytes(r.bytes, r.length < 12 ? r.length : 12, true);
         if (!text.empty() && text.back() == ' ')
             text.pop_back();
-        out.push_back(text);
+        out.push_back({r.timeUs, text});
     }
+    return out;
+}
+
+std::vector<std::string> CapturedMessages(const MidiLibrary& lib)
+{
+    std::vector<std::string> out;
+    for (TimedMessage& m : CapturedTimedMessages(lib))
+        out.push_back(std::move(m.text));
     return out;
 }
 

@@ -57,4 +57,11 @@ public:
 // One message the capture port kept: its bytes as "90 3C 64".
 std::vector<std::string> CapturedMessages(const MidiLibrary& lib);
 
+// The same with the engine time of each send, in microseconds.
+struct TimedMessage {
+    int64_t us;
+    std::string text;
+};
+std::vector<TimedMessage> CapturedTimedMessages(const MidiLibrary& lib);
+
 }  // namespace kv::test
