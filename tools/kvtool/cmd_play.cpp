@@ -380,7 +380,10 @@ int RunPlay(int argc, char** argv)
     PlayCalls calls(engine);
     if (!calls.Complete() || !OpenPort(calls, port))
         return kExitFailed;
-    calls.setTimebase(s.song.timebase);
+    if (!calls.setTimebase(s.song.timebase)) {
+        s.messages.ShowInfo(328, s.song.timebase);
+        return kExitFailed;
+    }
     calls.trackCommand(7, 0, static_cast<int32_t>(from));
     if (!calls.allocTracks(std::max(s.song.trackCount, 1))) {
         calls.Report("allocating tracks");
