@@ -21,8 +21,8 @@ class FileOps;
 struct SongFiles {
     Song& song;
     WaveTable& waves;
-    FileSettings settings;
-    SaveState state;
+    FileSettings settings{};
+    SaveState state{};
     FileOps* ops = nullptr;   // the file system the writer uses; null = the real one
     int32_t fileFormat = -1;  // the header's format number of the last file read
 };

@@ -212,8 +212,9 @@ TEST(AtomicSave, SavingThroughALinkReplacesTheLinksTargetAndKeepsTheLink)
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, real);
-        if (c.targetExists)
+        if (c.targetExists) {
             EXPECT_EQ(ReadAll(dir.File("real/Backup of tune.bmid")), previous);
+        }
         EXPECT_EQ(dir.Names().size(), c.links.size() + 1);
     }
 }

@@ -122,9 +122,11 @@ TEST(Corpus, EveryFileLoadsOrGetsANumberedMessage)
             const std::vector<Event> ev = f->Events(t);
             EXPECT_TRUE(std::is_sorted(ev.begin(), ev.end(),
                                        [](const Event& a, const Event& b) { return a.time < b.time; }));
-            for (const Event& e : ev)
-                if (e.HasPayload() && e.value != 0)
+            for (const Event& e : ev) {
+                if (e.HasPayload() && e.value != 0) {
                     EXPECT_TRUE(f->song.tracks[t].heap.IsLive(e.value));
+                }
+            }
         }
     }
     EXPECT_GT(loadedCount, 0);

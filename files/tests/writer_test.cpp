@@ -117,8 +117,9 @@ TEST(WriteSong, ConformanceChecksBeforeADocumentSave)
             f.messages.Answer(b);
         EXPECT_EQ(f.Save(), c.result);
         EXPECT_EQ(f.messages.numbers(), c.numbers);
-        if (!c.firstText.empty() && !f.messages.shown().empty())
+        if (!c.firstText.empty() && !f.messages.shown().empty()) {
             EXPECT_EQ(f.messages.shown()[0].text, c.firstText);
+        }
         if (c.result != 0) {
             // Cancelled: nothing written and no backup made.
             EXPECT_EQ(ReadAll(f.path), (Bytes{'o', 'l', 'd'}));
