@@ -283,7 +283,7 @@ bool Packer::OutEvent(const Event& e)
 {
     switch (e.Kind()) {
         case EventKind::Tempo: {
-            const uint32_t us = MicrosFromTempo(e.value & 0xFFFF);
+            const uint32_t us = std::clamp(e.TempoUs(), kFastestTempoUs, kSlowestTempoUs);
             m_w.MetaHeader(0x51, 3);
             m_w.Byte(uint8_t(us >> 16));
             m_w.Byte(uint8_t(us >> 8));

@@ -109,12 +109,12 @@ TEST(ToNote, TempoFasterThanTheEventHoldsStopsAt65535)
 {
     struct Case {
         uint8_t us[3];
-        int32_t value;
+        int32_t value;  // microseconds per quarter
     };
     const Case cases[] = {
-        {{0x01, 0x4E, 0x92}, 65535},  // 85650 us: 700.52 bpm, not 70052 & 0xFFFF = 4516
-        {{0x01, 0x65, 0xA2}, 65535},  // 91554 us: 655.35 exactly
-        {{0x01, 0x65, 0xA4}, 65533},  // 91556 us: 6e9 / 91556 = 65533.6, truncated
+        {{0x01, 0x4E, 0x92}, 91554},  // 85650 us: 700.52 bpm, not 70052 & 0xFFFF = 4516
+        {{0x01, 0x65, 0xA2}, 91554},  // 91554 us: 655.35 exactly
+        {{0x01, 0x65, 0xA4}, 91556},  // 91556 us: 655.33, kept as read
     };
     for (const Case& c : cases) {
         SongFixture f;
