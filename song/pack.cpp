@@ -19,8 +19,9 @@ constexpr uint8_t kOwn[3] = {0x00, 0x00, 0x5B};
 constexpr int32_t kFirstStreamSize = 0xFE00;
 
 // An entry waiting to be written: a note-off, a bank-select controller or a
-// wave preparation record. Entries with equal times leave in the order they
-// were queued, so a note-off queued first is written first.
+// wave preparation record. At equal times the controllers and records leave
+// first, in the order they were queued, then the note-offs by channel and
+// key.
 struct Pending {
     uint64_t key;    // time in the high word, queue order in the low one
     uint8_t status;  // channel status, or 0 for a wave preparation record
@@ -95,6 +96,17 @@ private:
     {
         m_pending.push(Pending{(uint64_t(Rel(time)) << 32) | m_seq++, status, d1, d2, wave});
     }
+    // Note-offs of one tick leave in channel and key order, not in the order
+    // their notes began: which of several notes of one key a note-off ends is
+    // decided again when the file is read (the oldest first), so an order
+    // that followed the notes would change between a song and the same song
+    // saved and read back, and no two saves would give the same file.
+    void QueueNoteOff(int64_t time, uint8_t status, uint8_t key)
+    {
+        const uint32_t order = kNoteOffOrder | (uint32_t(status & 0x0F) << 7) | (key & 0x7Fu);
+        m_pending.push(Pending{(uint64_t(Rel(time)) << 32) | order, status, key, 0, 0});
+    }
+    static constexpr uint32_t kNoteOffOrder = 0x80000000u;  // above every queue number
     void Flush(int32_t upTo);
     void WritePending(const Pending& p);
     void OwnHeader(uint8_t type, uint32_t dataLength);
@@ -378,7 +390,7 @@ bool Packer::Run()
         if (e.Kind() == EventKind::NoteOn) {
             if (e.value <= 0 && m_mode == PackMode::Normal)
                 e.value = 1;
-            Queue(int64_t(e.time) + std::max(e.value, 1), e.status, e.data1, 0);
+            QueueNoteOff(int64_t(e.time) + std::max(e.value, 1), e.status, e.data1);
         }
     }
     Flush(0x7FFFFFFF);
