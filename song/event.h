@@ -52,7 +52,9 @@ struct Event {
 
     EventKind Kind() const { return EventKind(status & 0xF0); }
     int Channel() const { return status & 0x0F; }
-    bool IsChannelKind() const { return status >= 0x80; }
+    // Note Off to Pitch Bend: the kinds that carry a channel. System
+    // exclusive (0xF0) has none, whatever its low nibble reads as.
+    bool IsChannelKind() const { return status >= 0x80 && status < 0xF0; }
     // Kinds whose value names a SubHeapBlock of the track.
     bool HasPayload() const
     {
