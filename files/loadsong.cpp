@@ -75,6 +75,8 @@ bool LoadSong(SongFiles& files, const std::string& path)
 {
     UndoStep step(files.song, "Load Song", true);
     ResetAll(files);
+    // An opened song has the settings record its file gives, else zeros.
+    files.song.documentRecord = {};
     files.state.documentPath = path;
     if (!LoadFile(files, path, 0)) {
         ResetAll(files);

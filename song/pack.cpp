@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint8_t kOwn[3] = {0x00, 0x00, 0x5B};
 constexpr int32_t kFirstStreamSize = 0xFE00;
+constexpr int32_t kOpenEnd = 0x7FFFFFFF;  // To when the song sets no end
 
 // An entry waiting to be written: a note-off, a bank-select controller or a
 // wave preparation record. At equal times the controllers and records leave
@@ -164,7 +165,9 @@ void Packer::TrackZeroRecords()
         m_w.MetaHeader(0x7F, 3);
         m_w.Bytes(kMark, 3);
     }
-    if (m_song.waveCount > 0) {
+    // The song record carries the wave lead for the waves and From and To,
+    // which the user expects back whenever they were set.
+    if (m_song.waveCount > 0 || m_song.from != 0 || m_song.to != kOpenEnd) {
         m_w.Time(0);
         OwnHeader(0x21, 12);
         m_w.Le(uint32_t(m_song.waveLead), 4);
@@ -180,9 +183,13 @@ void Packer::TrackZeroRecords()
         m_w.Byte(m_song.flatChar);
         m_w.Byte(m_song.sharpChar);
     }
-    m_w.Time(0);
-    OwnHeader(0x23, 6);
-    m_w.Bytes(m_song.documentRecord.data(), 6);
+    const bool zeros = std::all_of(m_song.documentRecord.begin(), m_song.documentRecord.end(),
+                                   [](uint8_t b) { return b == 0; });
+    if (m_song.documentRecordRead || !zeros) {
+        m_w.Time(0);
+        OwnHeader(0x23, 6);
+        m_w.Bytes(m_song.documentRecord.data(), 6);
+    }
 }
 
 void Packer::HeaderRecords()
