@@ -9,6 +9,7 @@
 #include "song/eventdecoder.h"
 #include "song/scan.h"
 #include "song/song.h"
+#include "song/songtext.h"
 #include "song/streamwriter.h"
 
 namespace kv {
@@ -63,6 +64,20 @@ BankBytes BankControllers(const Event& e, int method)
     const uint8_t low = uint8_t(bank & 0x7F);
     const uint8_t high = uint8_t((bank >> 8) & 0x7F);
     return method == 1 ? BankBytes{low, high} : BankBytes{high, low};
+}
+
+// How much of a name is written: at most 127 bytes, and a UTF-8 name is cut
+// before the character the limit falls in, so that it stays UTF-8.
+size_t NameBytes(const std::string& name)
+{
+    constexpr size_t kMostNameBytes = 127;
+    if (name.size() <= kMostNameBytes)
+        return name.size();
+    size_t n = kMostNameBytes;
+    if (IsValidUtf8(name))
+        while (n > 0 && (uint8_t(name[n]) & 0xC0) == 0x80)
+            --n;
+    return n;
 }
 
 class Packer {
@@ -206,7 +221,7 @@ void Packer::HeaderRecords()
         for (int i = 0; i < 2; ++i) {
             if (names[i]->empty())
                 continue;
-            const size_t n = std::min<size_t>(names[i]->size(), 127);
+            const size_t n = NameBytes(*names[i]);
             m_w.Time(0);
             m_w.MetaHeader(i == 0 ? 0x03 : 0x04, uint32_t(n));
             m_w.Bytes(reinterpret_cast<const uint8_t*>(names[i]->data()), n);

@@ -221,6 +221,32 @@ TEST(RoundTrip, EveryCorpusFileThatLoadsConvertsAndReloads)
     EXPECT_GT(converted, 0);
 }
 
+TEST(RoundTrip, TextsKeepTheirBytes)
+{
+    // Names and texts are saved as they were read, whatever their encoding:
+    // only showing them decodes them.
+    SongFixture a;
+    TempDir dir;
+    Body piano;
+    piano.Text(0, 0x03, "B\xFChne")
+        .Text(0, 0x04, "Fl\xC3\xBCgel")
+        .Text(0, 0x05,
+              "Gr\xFC\xDF"
+              "e \x80")
+        .End();
+    ASSERT_TRUE(a.Read(Smf(120, {Body().End(), piano})));
+    int result = 0;
+    auto b = SaveAndReload(a, dir, result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(b->song.tracks[1].name, "B\xFChne");
+    EXPECT_EQ(b->song.tracks[1].instrument, "Fl\xC3\xBCgel");
+    const std::vector<Event> events = b->Events(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(TextOf(b->Payload(1, events[0])),
+              "Gr\xFC\xDF"
+              "e \x80");
+}
+
 // Loads bytes, saves, loads that file and saves again: the two saves.
 std::pair<Bytes, Bytes> SaveTwice(const Bytes& file, const TempDir& dir)
 {

@@ -143,6 +143,39 @@ TEST(TrackStream, TempoKeepsTheMicrosecondsItWasReadWith)
     }
 }
 
+TEST(TrackStream, NamesOverTheLimitAreCutBetweenCharacters)
+{
+    // A name is written with at most 127 bytes. A UTF-8 name is cut before
+    // the character the limit falls in, so it stays UTF-8; bytes that are
+    // not UTF-8 have no characters to respect.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t written;
+    };
+    const Case cases[] = {
+        {"short name whole", "B\xC3\xBChne", 6},
+        {"ASCII cut at 127", std::string(200, 'a'), 127},
+        {"UTF-8 cut before its last character", std::string(126, 'a') + "\xC3\xBC", 126},
+        {"Latin-1 cut at 127", std::string(126, 'a') + "\xFC\xFC", 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongFixture f;
+        ASSERT_EQ(f.Load(1, Cat(kPortRecord, Eot())), 0);
+        f.song->tracks[1].name = c.bytes;
+        f.song->tracks[1].changed = 1;
+        ASSERT_EQ(Pack(*f.song, 1, false), 0);
+        const std::vector<uint8_t>& stream = f.T(1).stream;
+        ASSERT_GE(stream.size(), 4u);
+        ASSERT_EQ(stream[1], 0xFF);
+        ASSERT_EQ(stream[2], 0x03);
+        EXPECT_EQ(size_t(stream[3]), c.written);
+        EXPECT_EQ(std::string(stream.begin() + 4, stream.begin() + 4 + long(c.written)),
+                  c.bytes.substr(0, c.written));
+    }
+}
+
 struct OwnRecordCase {
     const char* name;
     int track;
