@@ -293,7 +293,7 @@ TEST(TrackStream, TrackZeroStartsWithItsRecordsInOrder)
     SongFixture f;
     Song& s = *f.song;
     ASSERT_NE(LockNotes(s, 0, false), nullptr);
-    s.tracks[0].name = "C";
+    s.tracks[0].name.assign(1, 'C');
     s.tracks[0].changed = 1;
     ASSERT_EQ(Pack(s, 0, false), 0);
     // 0x23 document record, name, SMPTE offset, port, end of track.
