@@ -13,8 +13,14 @@ constexpr size_t kBufferSize = 1 << 16;
 bool AtomicFile::Open(const std::string& path)
 {
     Abort();
-    m_path = path;
+    m_path.clear();
     m_failed = false;
+    // The new file goes beside the file the links lead to, and replaces
+    // that file; anything but a regular file the user may write is left
+    // alone.
+    const SaveTarget target = m_ops.ResolveTarget(path, m_path);
+    if (target != SaveTarget::Missing && target != SaveTarget::Writable)
+        return false;
     m_buffer.clear();
     m_buffer.reserve(kBufferSize);
     m_fd = m_ops.CreateTemp(path, m_tempPath);

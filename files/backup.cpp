@@ -23,8 +23,14 @@ std::string BackupName(const std::string& path, long nameMax)
 
 BackupKind MakeBackup(FileOps& ops, const std::string& path, std::string& backupPath)
 {
-    backupPath = BackupName(path, ops.NameMax(FolderOf(path)));
-    if (!ops.Exists(path) || backupPath == path)
+    const std::string name = BackupName(path, ops.NameMax(FolderOf(path)));
+    backupPath = name;
+    if (!ops.Exists(path) || name == path)
+        return BackupKind::None;
+    // An older backup is replaced under the same rule as the song: through
+    // its links, and only when it is a regular file the user may write.
+    const SaveTarget older = ops.ResolveTarget(name, backupPath);
+    if ((older != SaveTarget::Missing && older != SaveTarget::Writable) || backupPath == path)
         return BackupKind::None;
     ops.Remove(backupPath);
     if (ops.Link(path, backupPath))

@@ -24,6 +24,33 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+SaveTarget FileOps::ResolveTarget(const std::string& path, std::string& target)
+{
+    // As many links as the kernel follows before it reports a loop.
+    constexpr int kMostLinks = 40;
+    target = path;
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? SaveTarget::Missing : SaveTarget::Unresolved;
+        if (S_ISREG(st.st_mode)) {
+            // Root may write any file; the permission bits still say
+            // whether the owner meant it to change.
+            const bool writable = ::access(target.c_str(), W_OK) == 0 && (st.st_mode & 0222) != 0;
+            return writable ? SaveTarget::Writable : SaveTarget::ReadOnly;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return SaveTarget::NotRegular;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || size_t(n) >= link.size())
+            return SaveTarget::Unresolved;
+        link.resize(size_t(n));
+        target = link[0] == '/' ? link : FolderOf(target) + "/" + link;
+    }
+    return SaveTarget::Unresolved;
+}
+
 int FileOps::CreateTemp(const std::string& path, std::string& tempPath)
 {
     struct stat st;

@@ -6,6 +6,15 @@
 
 namespace kv {
 
+// What a save finds at a path once its symbolic links are followed.
+enum class SaveTarget {
+    Missing,     // nothing there yet: the save creates it
+    Writable,    // a regular file the user may write
+    NotRegular,  // a folder, device, pipe or socket: never replaced
+    ReadOnly,    // a regular file the user may not write, or whose permission bits allow no writing
+    Unresolved,  // a loop of links, a link that cannot be read, a path through a non-folder
+};
+
 // The file-system calls the save makes, on the real file system. Tests
 // derive from it to make any step fail (a full disk, an I/O error, a
 // rename refused) and check that the previous file survives.
@@ -13,6 +22,11 @@ class FileOps {
 public:
     virtual ~FileOps() = default;
 
+    // Follows the symbolic links of path to the file a save must replace
+    // (a dangling link names the file the save creates); target receives
+    // its name. Saving over the link itself would turn it into a file and
+    // leave the song it pointed to stale.
+    virtual SaveTarget ResolveTarget(const std::string& path, std::string& target);
     // A new empty file in the folder of path, open for writing, with the
     // permissions path has (or the usual ones when it does not exist yet).
     // -1 on failure; tempPath receives the new file's name.

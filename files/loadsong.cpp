@@ -2,6 +2,7 @@
 
 #include "files/bytesource.h"
 #include "files/filemessages.h"
+#include "files/readcontext.h"
 #include "files/songfiles.h"
 #include "platform/messages.h"
 #include "song/pack.h"
@@ -69,21 +70,52 @@ bool LoadFile(SongFiles& files, const std::string& path, int first)
     return true;
 }
 
+bool OpenSongFile(SongFiles& files, const std::string& path, OpenedSong& opened)
+{
+    FileMessages messages(files.song);
+    opened.path = path;
+    if (!opened.in.Open(path)) {
+        messages->ShowInfo(269, path);
+        return false;
+    }
+    ReadContext ctx{files, files.song, *messages, opened.in};
+    if (!ReadHeader(ctx)) {
+        opened.in.Close();
+        return false;
+    }
+    opened.tracks = ctx.endTrack;
+    opened.timebase = ctx.fileTimebase;
+    opened.format = ctx.fileFormat;
+    return true;
+}
+
 // Loads and merges replace or append whole tracks: they run in steps that
 // record nothing, so Edit Undo never half-restores a song across files.
-bool LoadSong(SongFiles& files, const std::string& path)
+bool LoadOpenedSong(SongFiles& files, OpenedSong& opened)
 {
     UndoStep step(files.song, "Load Song", true);
     ResetAll(files);
-    files.state.documentPath = path;
-    if (!LoadFile(files, path, 0)) {
-        ResetAll(files);
-        files.state.documentPath.clear();
-        files.state.modified = false;
-        return false;
-    }
+    // An opened song has the settings record its file gives, else zeros.
+    files.song.documentRecord = {};
+    files.state.documentPath = opened.path;
+    FileMessages messages(files.song);
+    WaitCursor wait(*messages);
+    ReadContext ctx{files, files.song, *messages, opened.in};
+    ctx.endTrack = opened.tracks;
+    ctx.fileTimebase = opened.timebase;
+    ctx.fileFormat = opened.format;
+    ReadBody(ctx);
+    opened.in.Close();
+    if (files.settings.fastPlay)
+        PackAll(files.song, *messages);
     files.state.modified = false;
     return true;
+}
+
+bool LoadSong(SongFiles& files, const std::string& path)
+{
+    OpenedSong opened;
+    return OpenSongFile(files, path, opened) && LoadOpenedSong(files, opened);
 }
 
 bool MergeSong(SongFiles& files, const std::string& path)

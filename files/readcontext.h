@@ -18,12 +18,17 @@ struct ReadContext {
     int32_t first = 0;     // the TrackTable index of the file's first chunk
     int32_t endTrack = 0;  // first + the header's chunk count, at most 256
     int32_t fileTimebase = 120;
+    int32_t fileFormat = -1;  // the header's format number
     bool fromClipboard = false;
     bool fileHasWaves = false;  // a track of this file carried wave events
 };
 
-// The header chunk (and a RIFF wrapper before it). False fails the load.
+// The header chunk (and a RIFF wrapper before it). False fails the load. It
+// asks its questions but changes nothing of the song.
 bool ReadHeader(ReadContext& ctx);
+// Everything after the header: the song values of a load, the track chunks,
+// the wave chunk and the load's warnings.
+void ReadBody(ReadContext& ctx);
 
 enum class ChunkRead {
     Whole,    // the chunk was read whole

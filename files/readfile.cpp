@@ -121,26 +121,31 @@ void ShowLoadWarnings(ReadContext& ctx)
 
 }  // namespace
 
-bool ReadFile(SongFiles& files, ByteSource& in, int first, bool fromClipboard)
+void ReadBody(ReadContext& ctx)
 {
-    Song& song = files.song;
-    FileMessages messages(song);
-    ReadContext ctx{files, song, *messages, in};
-    ctx.first = std::clamp(first, 0, kMaxTracks);
-    ctx.fromClipboard = fromClipboard;
-
-    if (!ReadHeader(ctx))
-        return false;
+    Song& song = ctx.song;
+    ctx.files.fileFormat = ctx.fileFormat;
     if (ctx.first == 0) {
         song.timebase = ctx.fileTimebase;
-        song.waveLead = files.settings.wavePrep * ctx.fileTimebase;
+        song.waveLead = ctx.files.settings.wavePrep * ctx.fileTimebase;
         song.from = 0;
         song.to = kOpenEnd;
     }
     song.trackCount = ctx.endTrack;
     ReadTracks(ctx);
-    if (!fromClipboard)
+    if (!ctx.fromClipboard)
         ShowLoadWarnings(ctx);
+}
+
+bool ReadFile(SongFiles& files, ByteSource& in, int first, bool fromClipboard)
+{
+    FileMessages messages(files.song);
+    ReadContext ctx{files, files.song, *messages, in};
+    ctx.first = std::clamp(first, 0, kMaxTracks);
+    ctx.fromClipboard = fromClipboard;
+    if (!ReadHeader(ctx))
+        return false;
+    ReadBody(ctx);
     return true;
 }
 

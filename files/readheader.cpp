@@ -10,28 +10,40 @@ namespace {
 // unchecked: the "MThd" test that follows is what tells a MIDI file.
 constexpr uint64_t kRiffSkip = 16;
 
-// Reads the first tag, stepping over a RIFF wrapper. True when it is "MThd";
-// otherwise the bytes read of that tag are stepped back over, so that a
-// header search starts with them.
-bool ReadFirstTag(ByteSource& in)
+enum class FirstTag {
+    Header,    // "MThd"
+    Other,     // four other bytes: stepped back over, so a search starts with them
+    TooShort,  // the data ends before four bytes: no header can follow
+};
+
+// Reads the first tag, stepping over a RIFF wrapper.
+FirstTag ReadFirstTag(ByteSource& in)
 {
     ChunkTag tag{};
     size_t got = in.Read(tag.data(), tag.size());
     if (got == tag.size() && tag == kTagRIFF) {
         if (in.Skip(kRiffSkip) != kRiffSkip)
-            return false;
+            return FirstTag::TooShort;
         got = in.Read(tag.data(), tag.size());
     }
-    if (got == tag.size() && tag == kTagMThd)
-        return true;
+    if (got < tag.size())
+        return FirstTag::TooShort;
+    if (tag == kTagMThd)
+        return FirstTag::Header;
     in.Back(got);
-    return false;
+    return FirstTag::Other;
 }
 
 bool FindHeader(ReadContext& ctx)
 {
-    if (ReadFirstTag(ctx.in))
+    const FirstTag first = ReadFirstTag(ctx.in);
+    if (first == FirstTag::Header)
         return true;
+    // An empty file is not a MIDI file: there is nothing to search.
+    if (first == FirstTag::TooShort) {
+        ctx.messages.ShowInfo(256);
+        return false;
+    }
     if (ctx.messages.ShowWarning(255))
         return false;
     if (SearchTag(ctx.in, kTagMThd))
@@ -57,7 +69,7 @@ bool ReadHeader(ReadContext& ctx)
     if (format != 0 && format != 1 && ctx.messages.ShowWarning(258, int(format)))
         return false;
 
-    ctx.files.fileFormat = format;
+    ctx.fileFormat = format;
 
     const int total = ctx.first + count;
     if (total > kMaxTracks && ctx.messages.ShowWarning(259, kMaxTracks, total))

@@ -52,6 +52,12 @@ ChunkRead ReadTrackChunk(ReadContext& ctx, int n)
     const size_t got = ctx.in.Read(body.data(), size);
     body.resize(got);
 
+    // A body that only ends the track is an empty track, as the writer
+    // writes one: kept as a stream it would be packed with a port record,
+    // and a song saved twice would not give the same file twice.
+    static constexpr uint8_t kOnlyTheEnd[] = {0x00, 0xFF, 0x2F, 0x00};
+    if (body.size() == sizeof kOnlyTheEnd && std::equal(body.begin(), body.end(), kOnlyTheEnd))
+        body.clear();
     Track& track = ctx.song.tracks[n];
     track.stream = std::move(body);
     track.streamSize = int32_t(track.stream.size());

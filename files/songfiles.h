@@ -21,15 +21,33 @@ class FileOps;
 struct SongFiles {
     Song& song;
     WaveTable& waves;
-    FileSettings settings;
-    SaveState state;
+    FileSettings settings{};
+    SaveState state{};
     FileOps* ops = nullptr;   // the file system the writer uses; null = the real one
     int32_t fileFormat = -1;  // the header's format number of the last file read
 };
 
 // --- reading ---------------------------------------------------------------
-// Loads the file as the song (File Open). On failure the song is reset and
-// the caller starts a new song.
+// A file chosen for File Open, opened and its header read: every question
+// about the header has been answered and the song is still untouched. Every
+// way a load can fail (the file does not open, its header is damaged or
+// missing, the user declines a question) shows before the song changes, so
+// a failed File Open leaves the open song as it was.
+struct OpenedSong {
+    std::string path;
+    FileSource in;
+    int32_t tracks = 0;  // chunks the header announces, at most 256
+    int32_t timebase = 120;
+    int32_t format = -1;
+};
+// Opens path and reads its header (messages 269 and 255 to 259). False
+// leaves the song, its path and its state as they were.
+bool OpenSongFile(SongFiles& files, const std::string& path, OpenedSong& opened);
+// Reads an opened file as the song: the song is reset, the path becomes
+// the document's. Chunk problems end the load at that chunk and keep what
+// was read, so this always succeeds.
+bool LoadOpenedSong(SongFiles& files, OpenedSong& opened);
+// OpenSongFile, then LoadOpenedSong. On failure the song is as it was.
 bool LoadSong(SongFiles& files, const std::string& path);
 // Appends the file's tracks after the song's last track, rescaled to the
 // song's timebase. On failure the song is as it was.

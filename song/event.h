@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -12,7 +13,7 @@ using Tick = int32_t;
 
 // The high nibble of Event::status.
 enum class EventKind : uint8_t {
-    Tempo = 0x00,    // value = beats per minute x 100, data1/data2 = its low/high byte
+    Tempo = 0x00,    // value = microseconds per quarter, data1/data2 = its low two bytes
     TimeSig = 0x10,  // data1 = numerator, data2 = denominator power, value = clicks
     MetaTxt = 0x20,  // data1 = text type 1..7, value = SubHeap handle (0 = empty)
     Own = 0x30,      // data1 = own subtype 0..15, value = SubHeap handle
@@ -31,6 +32,12 @@ enum class EventKind : uint8_t {
 };
 
 inline constexpr uint8_t kSelectedFlag = 0x80;
+
+// The tempo range a song plays: 655.35 beats per minute (6e9 / 65535,
+// rounded) down to the slowest tempo a file's three bytes hold (3.58).
+inline constexpr uint32_t kFastestTempoUs = 91554;
+inline constexpr uint32_t kSlowestTempoUs = 0xFFFFFF;
+inline constexpr uint64_t kTempoUsTimesBpm100 = 6000000000u;  // microseconds a minute x 100
 inline constexpr uint8_t kBankHighMask = 0x7F;
 
 // One stored event. Arrays of Events are contiguous and sorted by time; equal
@@ -45,7 +52,9 @@ struct Event {
 
     EventKind Kind() const { return EventKind(status & 0xF0); }
     int Channel() const { return status & 0x0F; }
-    bool IsChannelKind() const { return status >= 0x80; }
+    // Note Off to Pitch Bend: the kinds that carry a channel. System
+    // exclusive (0xF0) has none, whatever its low nibble reads as.
+    bool IsChannelKind() const { return status >= 0x80 && status < 0xF0; }
     // Kinds whose value names a SubHeapBlock of the track.
     bool HasPayload() const
     {
@@ -68,12 +77,30 @@ struct Event {
         data2 = uint8_t(bits & 0xFF);
         flags = uint8_t((flags & kSelectedFlag) | (bits >> 8));
     }
-    // Tempo in beats per minute x 100, kept in data1/data2 as well.
+    // A tempo keeps the microseconds per quarter it was read with, so that a
+    // song saved without edits writes the bytes it was read from and plays
+    // for the time it did; beats per minute are only shown.
+    uint32_t TempoUs() const { return uint32_t(value); }
+    void SetTempoUs(uint32_t us)
+    {
+        us = us < kFastestTempoUs ? kFastestTempoUs : (us > kSlowestTempoUs ? kSlowestTempoUs : us);
+        value = int32_t(us);
+        data1 = uint8_t(us & 0xFF);
+        data2 = uint8_t((us >> 8) & 0xFF);
+    }
+    // A typed tempo in beats per minute x 100 (12000 = 120.00), held as the
+    // nearest microseconds.
     void SetTempo(int32_t bpm100)
     {
-        value = bpm100 & 0xFFFF;
-        data1 = uint8_t(value & 0xFF);
-        data2 = uint8_t(value >> 8);
+        const uint64_t v = bpm100 > 0 ? uint64_t(bpm100) : 0;
+        SetTempoUs(v ? uint32_t(std::min<uint64_t>((kTempoUsTimesBpm100 + v / 2) / v, kSlowestTempoUs))
+                     : kSlowestTempoUs);
+    }
+    // Beats per minute x 100 as shown: to the nearest hundredth.
+    uint16_t TempoBpm100() const
+    {
+        const uint64_t us = TempoUs() ? TempoUs() : 1;
+        return uint16_t(std::min<uint64_t>((kTempoUsTimesBpm100 + us / 2) / us, 65535));
     }
     // The bend -8192..8191 of a pitch bend.
     int Bend() const { return (data2 * 128 + data1) - 8192; }

@@ -1,8 +1,6 @@
 #include "song/eventdecoder.h"
 
-#include "controls/scale.h"
 #include "song/song.h"
-#include "song/timeconvert.h"
 
 namespace kv {
 
@@ -38,14 +36,6 @@ uint8_t ClocksFromClicks(int numerator, int denomPower, int32_t clicks)
     if (clicks == 0)
         return 0;  // a 0/x signature; read back as 0 clicks again
     return uint8_t(ShiftedQuarterClocks(denomPower) * numerator / clicks);
-}
-
-uint32_t MicrosFromTempo(int32_t bpm100)
-{
-    if (bpm100 <= 0)
-        return 0xFFFFFF;
-    const uint32_t us = ScaleUnsigned(60000000, 100, uint32_t(bpm100));
-    return us > 0xFFFFFF ? 0xFFFFFF : us;
 }
 
 int StreamPort(std::span<const uint8_t> stream, int fallback)
@@ -105,7 +95,7 @@ EventDecoder::Action EventDecoder::DecodeMeta(const RawEvent& raw, Event& out)
             if (raw.length < 3)
                 return Action::Skip;
             out.status = uint8_t(EventKind::Tempo);
-            out.SetTempo(TempoValueFromUs((uint32_t(raw.data[0]) << 16) | (raw.data[1] << 8) | raw.data[2]));
+            out.SetTempoUs((uint32_t(raw.data[0]) << 16) | (raw.data[1] << 8) | raw.data[2]);
             return Action::Store;
         case 0x58: {
             if (raw.length < 2)

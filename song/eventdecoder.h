@@ -100,9 +100,5 @@ int StreamPort(std::span<const uint8_t> stream, int fallback);
 int32_t ClicksFromClocks(int numerator, int denomPower, int clocks);
 // The MIDI clocks per click written for a stored signature.
 uint8_t ClocksFromClicks(int numerator, int denomPower, int32_t clicks);
-// Microseconds per quarter written for a tempo of beats per minute x 100,
-// truncated and kept to the 24 bits of the tempo event. (Reading goes
-// through TempoValueFromUs, which stops at the fastest tempo an Event holds.)
-uint32_t MicrosFromTempo(int32_t bpm100);
 
 }  // namespace kv

@@ -46,7 +46,7 @@ public:
                 AddKeySig(e.time, uint8_t(std::min<int>(e.data1, 14)), e.data2 != 0);
                 break;
             case EventKind::Tempo:
-                AddTempo(e.time, TempoUsFromValue(uint32_t(e.value) & 0xFFFF));
+                AddTempo(e.time, std::clamp(e.TempoUs(), kFastestTempoUs, kSlowestTempoUs));
                 break;
             default:
                 break;

@@ -9,6 +9,7 @@
 #include "song/eventdecoder.h"
 #include "song/scan.h"
 #include "song/song.h"
+#include "song/songtext.h"
 #include "song/streamwriter.h"
 
 namespace kv {
@@ -17,10 +18,12 @@ namespace {
 
 constexpr uint8_t kOwn[3] = {0x00, 0x00, 0x5B};
 constexpr int32_t kFirstStreamSize = 0xFE00;
+constexpr int32_t kOpenEnd = 0x7FFFFFFF;  // To when the song sets no end
 
 // An entry waiting to be written: a note-off, a bank-select controller or a
-// wave preparation record. Entries with equal times leave in the order they
-// were queued, so a note-off queued first is written first.
+// wave preparation record. At equal times the controllers and records leave
+// first, in the order they were queued, then the note-offs by channel and
+// key.
 struct Pending {
     uint64_t key;    // time in the high word, queue order in the low one
     uint8_t status;  // channel status, or 0 for a wave preparation record
@@ -63,6 +66,20 @@ BankBytes BankControllers(const Event& e, int method)
     return method == 1 ? BankBytes{low, high} : BankBytes{high, low};
 }
 
+// How much of a name is written: at most 127 bytes, and a UTF-8 name is cut
+// before the character the limit falls in, so that it stays UTF-8.
+size_t NameBytes(const std::string& name)
+{
+    constexpr size_t kMostNameBytes = 127;
+    if (name.size() <= kMostNameBytes)
+        return name.size();
+    size_t n = kMostNameBytes;
+    if (IsValidUtf8(name))
+        while (n > 0 && (uint8_t(name[n]) & 0xC0) == 0x80)
+            --n;
+    return n;
+}
+
 class Packer {
 public:
     Packer(Song& song, int track, PackMode mode, int32_t from, int32_t to, std::vector<uint8_t>& out)
@@ -95,6 +112,17 @@ private:
     {
         m_pending.push(Pending{(uint64_t(Rel(time)) << 32) | m_seq++, status, d1, d2, wave});
     }
+    // Note-offs of one tick leave in channel and key order, not in the order
+    // their notes began: which of several notes of one key a note-off ends is
+    // decided again when the file is read (the oldest first), so an order
+    // that followed the notes would change between a song and the same song
+    // saved and read back, and no two saves would give the same file.
+    void QueueNoteOff(int64_t time, uint8_t status, uint8_t key)
+    {
+        const uint32_t order = kNoteOffOrder | (uint32_t(status & 0x0F) << 7) | (key & 0x7Fu);
+        m_pending.push(Pending{(uint64_t(Rel(time)) << 32) | order, status, key, 0, 0});
+    }
+    static constexpr uint32_t kNoteOffOrder = 0x80000000u;  // above every queue number
     void Flush(int32_t upTo);
     void WritePending(const Pending& p);
     void OwnHeader(uint8_t type, uint32_t dataLength);
@@ -152,7 +180,9 @@ void Packer::TrackZeroRecords()
         m_w.MetaHeader(0x7F, 3);
         m_w.Bytes(kMark, 3);
     }
-    if (m_song.waveCount > 0) {
+    // The song record carries the wave lead for the waves and From and To,
+    // which the user expects back whenever they were set.
+    if (m_song.waveCount > 0 || m_song.from != 0 || m_song.to != kOpenEnd) {
         m_w.Time(0);
         OwnHeader(0x21, 12);
         m_w.Le(uint32_t(m_song.waveLead), 4);
@@ -168,9 +198,13 @@ void Packer::TrackZeroRecords()
         m_w.Byte(m_song.flatChar);
         m_w.Byte(m_song.sharpChar);
     }
-    m_w.Time(0);
-    OwnHeader(0x23, 6);
-    m_w.Bytes(m_song.documentRecord.data(), 6);
+    const bool zeros = std::all_of(m_song.documentRecord.begin(), m_song.documentRecord.end(),
+                                   [](uint8_t b) { return b == 0; });
+    if (m_song.documentRecordRead || !zeros) {
+        m_w.Time(0);
+        OwnHeader(0x23, 6);
+        m_w.Bytes(m_song.documentRecord.data(), 6);
+    }
 }
 
 void Packer::HeaderRecords()
@@ -187,7 +221,7 @@ void Packer::HeaderRecords()
         for (int i = 0; i < 2; ++i) {
             if (names[i]->empty())
                 continue;
-            const size_t n = std::min<size_t>(names[i]->size(), 127);
+            const size_t n = NameBytes(*names[i]);
             m_w.Time(0);
             m_w.MetaHeader(i == 0 ? 0x03 : 0x04, uint32_t(n));
             m_w.Bytes(reinterpret_cast<const uint8_t*>(names[i]->data()), n);
@@ -283,7 +317,7 @@ bool Packer::OutEvent(const Event& e)
 {
     switch (e.Kind()) {
         case EventKind::Tempo: {
-            const uint32_t us = MicrosFromTempo(e.value & 0xFFFF);
+            const uint32_t us = std::clamp(e.TempoUs(), kFastestTempoUs, kSlowestTempoUs);
             m_w.MetaHeader(0x51, 3);
             m_w.Byte(uint8_t(us >> 16));
             m_w.Byte(uint8_t(us >> 8));
@@ -378,7 +412,7 @@ bool Packer::Run()
         if (e.Kind() == EventKind::NoteOn) {
             if (e.value <= 0 && m_mode == PackMode::Normal)
                 e.value = 1;
-            Queue(int64_t(e.time) + std::max(e.value, 1), e.status, e.data1, 0);
+            QueueNoteOff(int64_t(e.time) + std::max(e.value, 1), e.status, e.data1);
         }
     }
     Flush(0x7FFFFFFF);

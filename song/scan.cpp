@@ -62,6 +62,7 @@ void ScanOwnRecord(Song& song, int track, Track& t, const RawEvent& raw)
             song.sharpChar = d[1];
         } else if (type == 0x23 && n >= 6) {
             std::copy(d, d + 6, song.documentRecord.begin());
+            song.documentRecordRead = true;
         }
     }
 }

@@ -49,8 +49,6 @@ struct EventSummary {
     int16_t program = -1;            // one program (and bank) for the whole track, else -2
     int16_t bank = -1;
 
-    // SysEx counts among the channel kinds (status >= 0x80) for the channel
-    // usage, but has a content flag of its own.
     void Add(const Event& e)
     {
         contentFlags |= kContentFlags[e.status >> 4];

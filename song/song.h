@@ -56,8 +56,12 @@ struct Song {
     uint8_t flatChar = kDefaultFlatChar;  // score characters, own record 0x22
     uint8_t sharpChar = kDefaultSharpChar;
     // The document's settings record (own record 0x23), kept uninterpreted.
+    // A new song has kNewDocumentRecord; an opened one starts from zeros and
+    // takes the file's record. It is written when the file had one or when
+    // it is not all zeros, so a file without it never gains it by a save.
     std::array<uint8_t, 6> documentRecord = kNewDocumentRecord;
-    int32_t waveCount = 0;  // entries in the song's wave table; own record 0x21 when not 0
+    bool documentRecordRead = false;  // track zero's stream held record 0x23
+    int32_t waveCount = 0;            // entries in the song's wave table; own record 0x21 when not 0
 
     // --- packing -------------------------------------------------------------
     int32_t nextFileNumber = 1;  // the number the next packed track gets

@@ -39,6 +39,7 @@ void ResetSong(Song& song, const SongResetSettings& settings)
     song.flatChar = kDefaultFlatChar;
     song.sharpChar = kDefaultSharpChar;
     song.documentRecord = kNewDocumentRecord;
+    song.documentRecordRead = false;
     song.nextFileNumber = 1;
     // The last step's snapshots belong to the song that is gone.
     DiscardUndo(song);

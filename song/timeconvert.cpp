@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "controls/scale.h"
-
 namespace kv {
 
 namespace {
@@ -31,7 +29,7 @@ uint16_t TempoValueFromUs(uint32_t usPerQuarter)
 {
     if (usPerQuarter == 0)
         return kFastestTempo;
-    const uint32_t v = ScaleUnsigned(kTempoScale, 100, usPerQuarter);
+    const uint32_t v = MulDivRound(kTempoScale, 100, usPerQuarter);
     return static_cast<uint16_t>(std::min(v, kFastestTempo));
 }
 

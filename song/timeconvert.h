@@ -14,9 +14,10 @@ uint32_t MulDivRound(uint32_t a, uint32_t b, uint32_t c);
 // Microseconds per quarter for a tempo value (beats per minute x 100). Value 0
 // is no tempo at all and gives all ones, the slowest the map can hold.
 uint32_t TempoUsFromValue(uint32_t value);
-// The tempo value for microseconds per quarter as an Event holds it: truncated
-// and kept to 16 bits, so 655.35 is the fastest tempo. Faster tempos (and 0,
-// which no file should hold) become 655.35 instead of wrapping to a slow one.
+// The tempo value shown for microseconds per quarter: rounded to the nearest
+// hundredth and kept to 16 bits, so 655.35 is the fastest tempo. Faster
+// tempos (and 0, which no file should hold) show 655.35 instead of wrapping
+// to a slow one.
 uint16_t TempoValueFromUs(uint32_t usPerQuarter);
 
 // Clock time in milliseconds of a tick through the TempoMap (120.00 when the

@@ -141,18 +141,15 @@ void CMidiDoc::MakeEmptySong()
     m_files.state.modified = false;
 }
 
-// The fallback chain: the file, else the default song, else an empty song.
-// Runs as one step that records nothing, with the views held back until the
-// song is whole.
-bool CMidiDoc::LoadRequested(const std::string& path)
+// The fallback chain: the opened file, else the default song, else an empty
+// song. Runs as one step that records nothing, with the views held back
+// until the song is whole.
+bool CMidiDoc::LoadRequested(OpenedSong* opened)
 {
-    SyncFileSettings();
     m_autoSave.Cancel();
     m_loading = true;
-    BeginStep(m_song, path.empty() ? kNewSongStep : kLoadSongStep, true);
-    bool ok = false;
-    if (!path.empty())
-        ok = LoadSong(m_files, path);
+    BeginStep(m_song, opened ? kLoadSongStep : kNewSongStep, true);
+    const bool ok = opened && LoadOpenedSong(m_files, *opened);
     if (!ok) {
         m_files.state.documentPath.clear();
         if (!LoadDefaultSong(m_files))
@@ -171,7 +168,8 @@ bool CMidiDoc::LoadRequested(const std::string& path)
 bool CMidiDoc::OnNewDocument()
 {
     DeleteAutoSaveFile();
-    LoadRequested("");
+    SyncFileSettings();
+    LoadRequested(nullptr);
     SongReplaced(true);
     if (onTitleChanged)
         onTitleChanged();
@@ -180,7 +178,19 @@ bool CMidiDoc::OnNewDocument()
 
 bool CMidiDoc::OnOpenDocument(const std::string& path)
 {
-    const bool ok = LoadRequested(path);
+    return Open(path, true);
+}
+
+bool CMidiDoc::Open(const std::string& path, bool fallBack)
+{
+    SyncFileSettings();
+    OpenedSong opened;
+    const bool usable = OpenSongFile(m_files, path, opened);
+    // The file's problems have been shown; without the chain the song, its
+    // path, its unsaved changes and its undo stay as they were.
+    if (!usable && !fallBack)
+        return false;
+    const bool ok = LoadRequested(usable ? &opened : nullptr);
     SongReplaced(true);
     // The automatic save file being recovered stays until the song is saved:
     // it is the only copy of that work outside memory.
@@ -207,7 +217,7 @@ bool CMidiDoc::OpenDocumentFile(const std::string& path)
         m_messages.ShowInfo(393);
         return false;
     }
-    return OnOpenDocument(path);
+    return Open(path, false);
 }
 
 bool CMidiDoc::OnSaveDocument(const std::string& path)

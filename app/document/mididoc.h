@@ -61,11 +61,13 @@ public:
     const std::string& DefaultSongFile() const { return m_defaultSongFile; }
     // File New: the default song, else an empty song with a conductor track.
     bool OnNewDocument();
-    // Opens path as the song, falling back to the default song and then to an
-    // empty song. True only when path itself was loaded.
+    // Start-up (the command line, the automatic save file): opens path as
+    // the song, falling back to the default song and then to an empty song.
+    // True only when path itself was loaded.
     bool OnOpenDocument(const std::string& path);
-    // Opening through the template (recent list, drop, command line): refused
-    // with message 393 while the song plays.
+    // File Open, the recent list, a dropped file: refused with message 393
+    // while the song plays. A file that cannot be loaded leaves the open song
+    // as it was (after its message).
     bool OpenDocumentFile(const std::string& path);
     // Saves to path and makes it the document's path. False on failure or
     // when the user cancelled a warning; the document stays modified.
@@ -175,7 +177,8 @@ private:
 
     void SyncFileSettings();
     void MakeEmptySong();
-    bool LoadRequested(const std::string& path);
+    bool Open(const std::string& path, bool fallBack);
+    bool LoadRequested(OpenedSong* opened);
     void DeleteAutoSaveFile();
     AutoSave::Result WriteAutoSaveFile();
 

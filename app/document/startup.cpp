@@ -37,7 +37,7 @@ bool StartUp(StartupHost& host, StartupContext& c)
 
     if (!c.doc.RecoverAutoSave()) {
         if (!c.commandLineFile.empty())
-            c.doc.OpenDocumentFile(c.commandLineFile);
+            c.doc.OnOpenDocument(c.commandLineFile);
         else
             c.doc.OnNewDocument();
     }

@@ -1,8 +1,8 @@
 // The main toolbar's time fields and the track selection routines.
 #include <algorithm>
-#include <cstdio>
 
 #include "app/document/mididoc.h"
+#include "song/songtext.h"
 #include "song/timeedit.h"
 #include "song/timetext.h"
 
@@ -82,12 +82,11 @@ std::string CMidiDoc::SelectTrackEntry(int track) const
         return {};
     const Track& t = m_song.tracks[track];
     const bool used = track < m_song.trackCount && (!t.IsEmpty() || !t.name.empty() || !t.instrument.empty());
-    char text[300];
+    // Built whole: a fixed buffer would cut a long name inside a character.
+    const std::string number = std::to_string(track) + ": ";
     if (used)
-        std::snprintf(text, sizeof text, "%d: %s", track, (t.name.empty() ? t.instrument : t.name).c_str());
-    else
-        std::snprintf(text, sizeof text, "%d: <<Empty>>", track);
-    return text;
+        return number + DisplayText(t.name.empty() ? t.instrument : t.name);
+    return number + "<<Empty>>";
 }
 
 void CMidiDoc::ChooseTrack(int track)

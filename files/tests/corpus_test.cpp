@@ -82,7 +82,7 @@ TrackLines OurLines(SongFixture& f, int track)
         if (e.Kind() == EventKind::NoteOn) {
             std::snprintf(buf, sizeof buf, "N %d %d %d %d %d", e.Channel(), e.data1, e.data2, e.time,
                           e.value);
-        } else if (e.IsChannelKind() && e.Kind() != EventKind::SysEx) {
+        } else if (e.IsChannelKind()) {
             const int data2 = e.Kind() == EventKind::PgmChg ? e.Bank() : e.data2;
             std::snprintf(buf, sizeof buf, "E %02X %d %d %d %d", unsigned(e.status & 0xF0), e.Channel(),
                           e.data1, data2, e.time);
@@ -122,9 +122,11 @@ TEST(Corpus, EveryFileLoadsOrGetsANumberedMessage)
             const std::vector<Event> ev = f->Events(t);
             EXPECT_TRUE(std::is_sorted(ev.begin(), ev.end(),
                                        [](const Event& a, const Event& b) { return a.time < b.time; }));
-            for (const Event& e : ev)
-                if (e.HasPayload() && e.value != 0)
+            for (const Event& e : ev) {
+                if (e.HasPayload() && e.value != 0) {
                     EXPECT_TRUE(f->song.tracks[t].heap.IsLive(e.value));
+                }
+            }
         }
     }
     EXPECT_GT(loadedCount, 0);

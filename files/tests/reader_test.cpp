@@ -67,7 +67,9 @@ TEST(ReadFile, HeaderAndChunkCases)
         {"junk before MThd, OK searches", Cat({junk, plain}), {Button::Ok}, true, {255}, 2, 96},
         {"junk before MThd, Cancel fails", Cat({junk, plain}), {Button::Cancel}, false, {255}, 0, 120},
         {"no header anywhere", junk, {Button::Ok}, false, {255, 256}, 0, 120},
-        {"empty file", {}, {Button::Ok}, false, {255, 256}, 0, 120},
+        // Too short to hold a header tag: nothing to search, not a MIDI file.
+        {"empty file", {}, {}, false, {256}, 0, 120},
+        {"three bytes", {'M', 'T', 'h'}, {}, false, {256}, 0, 120},
         {"format 2, OK loads every chunk",
          Cat({Header(2, 2, 96), TrackChunk(Conductor()), TrackChunk(OneNote())}),
          {Button::Ok},
@@ -239,20 +241,55 @@ TEST(ReadFile, MergeThatFailsLeavesTheSongAsItWas)
     EXPECT_TRUE(f.song.tracks[2].IsEmpty());
 }
 
-TEST(ReadFile, LoadSongFailureResetsTheSong)
+TEST(ReadFile, LoadSongThatFailsLeavesTheOpenSongAsItWas)
 {
-    SongFixture f;
-    TempDir dir;
-    WriteAll(dir.File("song.mid"), Smf(96, {Conductor(), OneNote()}));
-    ASSERT_TRUE(LoadSong(f.files, dir.File("song.mid")));
-    EXPECT_EQ(f.files.state.documentPath, dir.File("song.mid"));
-    EXPECT_FALSE(f.files.state.modified);
+    // Every way a load can fail is found before the song is touched: the
+    // file does not open, or its header is refused or unusable.
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: no file
+        Bytes bytes;
+        std::vector<Button> answers;
+        std::vector<int> messages;
+    };
+    const Bytes text = {'n', 'o', 't', ' ', 'M', 'I', 'D', 'I'};
+    const Case cases[] = {
+        {"missing file", nullptr, {}, {}, {269}},
+        {"no header, search cancelled", "text.mid", text, {Button::Cancel}, {255}},
+        {"no header found", "text.mid", text, {Button::Ok}, {255, 256}},
+        {"empty file", "empty.mid", {}, {}, {256}},
+        {"header too short", "short.mid", Cat({Header(1, 1, 240, 5), TrackChunk(OneNote())}), {}, {257}},
+        {"format 2 refused",
+         "f2.mid",
+         Cat({Header(2, 1, 240), TrackChunk(OneNote())}),
+         {Button::Cancel},
+         {258}},
+        {"too many tracks refused", "many.mid", ManyChunks(300), {Button::Cancel}, {259}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongFixture f;
+        TempDir dir;
+        WriteAll(dir.File("song.mid"), Smf(96, {Conductor(), OneNote()}));
+        ASSERT_TRUE(LoadSong(f.files, dir.File("song.mid")));
+        const std::vector<Event> before = f.Events(1);
+        f.files.state.modified = true;  // an edit not saved yet
+        const std::string bad = dir.File(c.file ? c.file : "missing.mid");
+        if (c.file)
+            WriteAll(bad, c.bytes);
+        f.messages.Clear();
+        for (Button b : c.answers)
+            f.messages.Answer(b);
 
-    EXPECT_FALSE(LoadSong(f.files, dir.File("missing.mid")));
-    EXPECT_EQ(f.messages.numbers(), std::vector<int>{269});
-    EXPECT_EQ(f.song.trackCount, 0);
-    EXPECT_EQ(f.song.timebase, 120);
-    EXPECT_TRUE(f.files.state.documentPath.empty());
+        EXPECT_FALSE(LoadSong(f.files, bad));
+        EXPECT_EQ(f.messages.numbers(), c.messages);
+        EXPECT_EQ(f.song.trackCount, 2);
+        EXPECT_EQ(f.song.timebase, 96);
+        EXPECT_EQ(f.Events(1), before);
+        EXPECT_EQ(f.files.fileFormat, 1);
+        EXPECT_EQ(f.files.state.documentPath, dir.File("song.mid"));
+        EXPECT_TRUE(f.files.state.modified);
+    }
 }
 
 TEST(ReadFile, DefaultSongLoadsOrReportsFailureQuietly)

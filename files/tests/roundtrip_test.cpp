@@ -221,5 +221,109 @@ TEST(RoundTrip, EveryCorpusFileThatLoadsConvertsAndReloads)
     EXPECT_GT(converted, 0);
 }
 
+TEST(RoundTrip, TextsKeepTheirBytes)
+{
+    // Names and texts are saved as they were read, whatever their encoding:
+    // only showing them decodes them.
+    SongFixture a;
+    TempDir dir;
+    Body piano;
+    piano.Text(0, 0x03, "B\xFChne")
+        .Text(0, 0x04, "Fl\xC3\xBCgel")
+        .Text(0, 0x05,
+              "Gr\xFC\xDF"
+              "e \x80")
+        .End();
+    ASSERT_TRUE(a.Read(Smf(120, {Body().End(), piano})));
+    int result = 0;
+    auto b = SaveAndReload(a, dir, result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(b->song.tracks[1].name, "B\xFChne");
+    EXPECT_EQ(b->song.tracks[1].instrument, "Fl\xC3\xBCgel");
+    const std::vector<Event> events = b->Events(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(TextOf(b->Payload(1, events[0])),
+              "Gr\xFC\xDF"
+              "e \x80");
+}
+
+// Loads bytes, saves, loads that file and saves again: the two saves.
+std::pair<Bytes, Bytes> SaveTwice(const Bytes& file, const TempDir& dir)
+{
+    SongFixture a;
+    if (!a.Read(file))
+        return {};
+    int result = 0;
+    auto b = SaveAndReload(a, dir, result);
+    if (result != 0)
+        return {};
+    const Bytes first = ReadAll(dir.File("again.mid"));
+    auto c = SaveAndReload(*b, dir, result);
+    if (result != 0)
+        return {};
+    return {first, ReadAll(dir.File("again.mid"))};
+}
+
+TEST(RoundTrip, SecondSaveOfALoadedSongWritesTheSameBytes)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    Body notes;
+    notes.Note(0, 0, 60, 100, 96).End();
+    // Key 60: X at 0 is ended at 4 by the only note-off, Y and Z at 1 are
+    // never ended: Y lasts until Z starts (0 ticks, saved as 1), Z until the
+    // track's end at 5. Saved, X ends at 4 and Y inside it at 2; read back,
+    // the note-off at 2 ends the oldest note, X, and the one at 4 ends Y.
+    // Key 62 ends at 4 too, so the note-offs at tick 4 belong to other notes
+    // the second time.
+    Body nested;
+    nested.At(0, {0x90, 60, 100})
+        .At(0, {0x90, 62, 100})
+        .At(1, {0x90, 60, 100})
+        .At(0, {0x90, 60, 100})
+        .At(3, {0x80, 60, 0})
+        .At(0, {0x80, 62, 0})
+        .End(1);
+    Body conductor;
+    conductor.Meta(0, 0x51, {0x0E, 0x15, 0xC3}).End();  // 923075 us: 65.000 beats per minute
+    const Case cases[] = {
+        {"empty track chunk",
+         Cat({Header(1, 3, 120), TrackChunk(conductor), Chunk("MTrk", {}), TrackChunk(notes)})},
+        {"track of only its end", Smf(120, {conductor, Body().End(), notes})},
+        {"overlapping notes of one key", Smf(120, {conductor, nested})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto [first, second] = SaveTwice(c.file, dir);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first, second);
+    }
+}
+
+TEST(RoundTrip, EveryCorpusFileWritesTheSameBytesOnItsSecondSave)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(KV_CORPUS_DIR, ec))
+        GTEST_SKIP() << "no corpus at " << KV_CORPUS_DIR;
+    int saved = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(KV_CORPUS_DIR, ec)) {
+        if (!e.is_regular_file())
+            continue;
+        SCOPED_TRACE(e.path().string());
+        SongFixture a;
+        if (!LoadSong(a.files, e.path().string()))
+            continue;
+        TempDir dir;
+        const auto [first, second] = SaveTwice(ReadAll(e.path().string()), dir);
+        ASSERT_FALSE(first.empty());
+        EXPECT_TRUE(first == second);
+        ++saved;
+    }
+    EXPECT_GT(saved, 0);
+}
+
 }  // namespace
 }  // namespace kv::test

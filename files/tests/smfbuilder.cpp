@@ -91,10 +91,16 @@ Bytes Header(uint16_t format, uint16_t chunks, uint16_t division, uint32_t lengt
 
 Bytes Chunk(const char* tag, const Bytes& body)
 {
+    // Byte by byte: gcc 12 misreads the bounds of a range insert here.
     const uint32_t n = uint32_t(body.size());
-    Bytes c(tag, tag + 4);
-    c.insert(c.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-    c.insert(c.end(), body.begin(), body.end());
+    Bytes c;
+    c.reserve(8 + body.size());
+    for (int i = 0; i < 4; ++i)
+        c.push_back(uint8_t(tag[i]));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        c.push_back(uint8_t(n >> shift));
+    for (const uint8_t b : body)
+        c.push_back(b);
     return c;
 }
 

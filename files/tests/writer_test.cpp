@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "files/backup.h"
 #include "files/chunkio.h"
 #include "files/fileops.h"
 #include "files/songfiles.h"
 #include "files/tests/smfbuilder.h"
 #include "song/song.h"
+#include "song/songreset.h"
 #include "song/trackstore.h"
 
 namespace kv::test {
@@ -117,8 +121,9 @@ TEST(WriteSong, ConformanceChecksBeforeADocumentSave)
             f.messages.Answer(b);
         EXPECT_EQ(f.Save(), c.result);
         EXPECT_EQ(f.messages.numbers(), c.numbers);
-        if (!c.firstText.empty() && !f.messages.shown().empty())
+        if (!c.firstText.empty() && !f.messages.shown().empty()) {
             EXPECT_EQ(f.messages.shown()[0].text, c.firstText);
+        }
         if (c.result != 0) {
             // Cancelled: nothing written and no backup made.
             EXPECT_EQ(ReadAll(f.path), (Bytes{'o', 'l', 'd'}));
@@ -186,6 +191,105 @@ TEST(WriteSong, WaveNumberPastTheTableBecomesWaveZero)
     ASSERT_EQ(f.waves.Count(), 2);
     EXPECT_EQ(f.waves.waves[1].name, "a");
     EXPECT_EQ(f.Events(2)[0].value, 1);
+}
+
+// Where the own record of a type starts in a file: FF 7F len 00 00 5B type.
+// -1 when the file has none.
+long OwnRecordAt(const Bytes& file, uint8_t type)
+{
+    for (size_t i = 0; i + 7 <= file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0x7F && file[i + 3] == 0x00 && file[i + 4] == 0x00 &&
+            file[i + 5] == 0x5B && file[i + 6] == type)
+            return long(i);
+    return -1;
+}
+
+Bytes Own(uint8_t type, std::initializer_list<uint8_t> data)
+{
+    Bytes d = {0x00, 0x00, 0x5B, type};
+    d.insert(d.end(), data);
+    return d;
+}
+
+TEST(WriteSong, FromAndToAreSavedWheneverTheyAreNotTheDefaults)
+{
+    // The song record (0x21: wave lead, From, To) used to be written only
+    // for songs with waves, so a song without waves lost its From and To.
+    struct Case {
+        const char* name;
+        int32_t from;
+        int32_t to;
+        bool record;
+    };
+    const Case cases[] = {
+        {"defaults", 0, 0x7FFFFFFF, false},
+        {"From set", 480, 0x7FFFFFFF, true},
+        {"To set", 0, 1440, true},
+        {"both set", 240, 960, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveFixture f(Smf(120, {Conductor(), Notes()}));
+        f.song.from = c.from;
+        f.song.to = c.to;
+        f.song.tracks[0].changed = 1;
+        ASSERT_EQ(f.Save(), 0);
+        EXPECT_EQ(OwnRecordAt(ReadAll(f.path), 0x21) >= 0, c.record);
+        SongFixture back;
+        ASSERT_TRUE(LoadSong(back.files, f.path));
+        EXPECT_EQ(back.song.from, c.from);
+        EXPECT_EQ(back.song.to, c.to);
+        EXPECT_EQ(back.song.waveLead, f.song.waveLead);
+    }
+}
+
+TEST(WriteSong, DocumentRecordIsKeptOnlyWhereTheSongHasOne)
+{
+    // An opened song starts from 0, 0, 0, 0 and takes the file's record
+    // 0x23 when there is one; it writes the record back only then (or once
+    // the values are set). A new song has 1, 5, 6, 42 and writes them.
+    struct Case {
+        const char* name;
+        Body conductor;
+        std::array<uint8_t, 6> values;  // after opening
+        bool record;                    // in the saved file
+    };
+    const Case cases[] = {
+        {"file without the record", Conductor(), {0, 0, 0, 0, 0, 0}, false},
+        {"file with the record",
+         std::move(Body().Meta(0, 0x7F, Own(0x23, {2, 0, 7, 8, 9, 1})).End()),
+         {2, 0, 7, 8, 9, 1},
+         true},
+        {"file with a record of zeros",
+         std::move(Body().Meta(0, 0x7F, Own(0x23, {0, 0, 0, 0, 0, 0})).End()),
+         {0, 0, 0, 0, 0, 0},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteAll(dir.File("in.mid"), Smf(120, {c.conductor, Notes()}));
+        SongFixture f;
+        ASSERT_TRUE(LoadSong(f.files, dir.File("in.mid")));
+        EXPECT_EQ(f.song.documentRecord, c.values);
+        f.files.state.documentPath = dir.File("out.mid");
+        ASSERT_EQ(WriteSong(f.files, false, false), 0);
+        const Bytes saved = ReadAll(dir.File("out.mid"));
+        ASSERT_EQ(OwnRecordAt(saved, 0x23) >= 0, c.record);
+        if (c.record) {
+            const size_t at = size_t(OwnRecordAt(saved, 0x23)) + 7;
+            EXPECT_TRUE(std::equal(c.values.begin(), c.values.end(), saved.begin() + long(at)));
+        }
+    }
+    // A new song: the settings record of a new document.
+    SongFixture fresh;
+    ResetSong(fresh.song);
+    ASSERT_TRUE(CreateTrackZero(fresh.song));
+    EXPECT_EQ(fresh.song.documentRecord, (std::array<uint8_t, 6>{1, 0, 5, 6, 42, 0}));
+    TempDir dir;
+    fresh.files.state.documentPath = dir.File("new.mid");
+    ASSERT_EQ(WriteSong(fresh.files, false, false), 0);
+    EXPECT_GE(OwnRecordAt(ReadAll(dir.File("new.mid")), 0x23), 0);
 }
 
 TEST(Backup, NameFollowsTheFileSystemsNameLength)

@@ -237,9 +237,10 @@ TEST_F(MapBuildTest, StreamAndEventsGiveTheSameMaps)
     EXPECT_EQ(song.timeSigCount, 2);
     EXPECT_EQ(song.timeSigMap.entries, (std::vector<TimeSigEntry>{{0, 1, 4, 2, 4}, {480, 2, 3, 2, 3}}));
     EXPECT_EQ(song.keySigMap.entries, (std::vector<KeySigEntry>{{0, 7, false}, {480, 8, false}}));
-    // 666666 us is 6e9 / 666666 = 9000.009 -> 90.00 -> 666667 us.
-    // 720 ticks at 120.00: (720 x 500000 + 60000) / 120000 = 3000 ms.
-    EXPECT_EQ(song.tempoMap.entries, (std::vector<TempoEntry>{{0, 500000, 0}, {720, 666667, 3000}}));
+    // 666666 us stays 666666 us: the map takes the tempo the file gave, not
+    // one passed through hundredths of a beat per minute (90.00 would be
+    // 666667). 720 ticks at 120.00: (720 x 500000 + 60000) / 120000 = 3000 ms.
+    EXPECT_EQ(song.tempoMap.entries, (std::vector<TempoEntry>{{0, 500000, 0}, {720, 666666, 3000}}));
     EXPECT_EQ(builder.calls,
               (std::vector<unsigned>{kTimeSigMapChanged | kKeySigMapChanged | kTempoMapChanged}));
     EXPECT_TRUE(messages.numbers().empty());
@@ -247,6 +248,29 @@ TEST_F(MapBuildTest, StreamAndEventsGiveTheSameMaps)
     ASSERT_EQ(BuildEvents(song, 0), 0);
     EXPECT_EQ(builder.calls.size(), 1u);  // the Events hold the same maps
     EXPECT_EQ(UpdateTimeSigMap(song), 0u);
+}
+
+TEST_F(MapBuildTest, TempoMapKeepsTheMicrosecondsOfTheFile)
+{
+    // 923075 us a quarter is 65.000 beats per minute to three places. A ten
+    // minute song at timebase 120 runs 650 quarters = 78000 ticks; at the
+    // file's tempo that is 650 x 923075 us = 599998.75 ms -> 599999 ms. Held
+    // as 64.99 (923219 us) it would run 600092 ms.
+    Track& zero = song.tracks[0];
+    zero.stream = {0x00, 0xFF, 0x51, 0x03, 0x0E, 0x15, 0xC3,  // 923075 us
+                   0x00, 0xFF, 0x2F, 0x00};
+    zero.streamSize = int32_t(zero.stream.size());
+    song.trackCount = 1;
+    TimeMapBuilder builder;
+    song.timeMaps = &builder;
+    ScanStream(song, 0);
+    EXPECT_EQ(song.tempoMap.entries, (std::vector<TempoEntry>{{0, 923075, 0}}));
+    EXPECT_EQ(TickToMs(song.tempoMap, song.timebase, 78000), 599999u);
+    // The Events built from the stream give the same map.
+    ASSERT_EQ(BuildEvents(song, 0), 0);
+    EXPECT_EQ(UpdateTimeSigMap(song), 0u);
+    EXPECT_EQ(song.tempoMap.entries[0].usPerQuarter, 923075u);
+    EXPECT_EQ(DescribeMaps(song).back(), "Tempo tick 0 us 923075 bpm 65.00 ms 0");
 }
 
 TEST_F(MapBuildTest, DescribesMapsAndTicksForTools)
@@ -261,9 +285,9 @@ TEST_F(MapBuildTest, DescribesMapsAndTicksForTools)
     ASSERT_EQ(lines.size(), expected.size());
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(lines[i], expected[i]);
-    // 90.00 is held as (6e9 + 4500) / 9000 = 666667 us, which reads back
-    // truncated as 6e9 / 666667 = 8999.9 -> 89.99.
-    EXPECT_EQ(lines[3], "Tempo tick 480 us 666667 bpm 89.99 ms 2000");
+    // 90.00 is held as (6e9 + 4500) / 9000 = 666667 us, shown to the nearest
+    // hundredth: 6e9 / 666667 = 8999.996 -> 90.00.
+    EXPECT_EQ(lines[3], "Tempo tick 480 us 666667 bpm 90.00 ms 2000");
     // 600 ticks: 2000 ms + (120 x 666667 + 60000) / 120000 = 2667 ms; SMPTE
     // from the default offset of 3 s at 30 fps: 5.667 s is 5 s and frame 20.
     const TickTexts texts = DescribeTick(TimeParamsOf(song), 600);
@@ -324,7 +348,8 @@ TEST_F(MapBuildTest, ResetAndTrackZeroGiveTheDefaultSong)
     EXPECT_EQ(zero.name, "Conductor Track");
     ASSERT_EQ(zero.eventCount, 2);
     EXPECT_EQ(zero.events[0].Kind(), EventKind::Tempo);
-    EXPECT_EQ(zero.events[0].value, 12000);
+    EXPECT_EQ(zero.events[0].TempoUs(), 500000u);  // 120.00
+    EXPECT_EQ(zero.events[0].TempoBpm100(), 12000);
     EXPECT_EQ(zero.events[1], TimeSig(0, 4, 2, 4));
     EXPECT_EQ(song.timeSigMap.entries, (std::vector<TimeSigEntry>{{0, 1, 4, 2, 4}}));
     EXPECT_FALSE(CreateTrackZero(song));  // only into an empty song

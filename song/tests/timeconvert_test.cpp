@@ -42,7 +42,8 @@ TEST(TempoValue, ConvertsBothWaysWithinSixteenBits)
     EXPECT_EQ(TempoUsFromValue(1), kAllOnes);     // 0.01: 6e9 us does not fit
     EXPECT_EQ(TempoUsFromValue(0), kAllOnes);
     EXPECT_EQ(TempoValueFromUs(500000), 12000);
-    EXPECT_EQ(TempoValueFromUs(16777215), 357);  // 6e9 / 16777215 = 357.6, truncated
+    EXPECT_EQ(TempoValueFromUs(16777215), 358);  // 6e9 / 16777215 = 357.6, rounded
+    EXPECT_EQ(TempoValueFromUs(923075), 6500);   // 6499.999 shows 65.00, not 64.99
     EXPECT_EQ(TempoValueFromUs(91554), 65535);   // 6e9 / 91554 = 65535.1
     // 6e9 / 91552 = 65536.2: past 16 bits. Kept at the fastest tempo rather
     // than wrapped round to 0.00.

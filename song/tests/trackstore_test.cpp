@@ -109,12 +109,12 @@ TEST(ToNote, TempoFasterThanTheEventHoldsStopsAt65535)
 {
     struct Case {
         uint8_t us[3];
-        int32_t value;
+        int32_t value;  // microseconds per quarter
     };
     const Case cases[] = {
-        {{0x01, 0x4E, 0x92}, 65535},  // 85650 us: 700.52 bpm, not 70052 & 0xFFFF = 4516
-        {{0x01, 0x65, 0xA2}, 65535},  // 91554 us: 655.35 exactly
-        {{0x01, 0x65, 0xA4}, 65533},  // 91556 us: 6e9 / 91556 = 65533.6, truncated
+        {{0x01, 0x4E, 0x92}, 91554},  // 85650 us: 700.52 bpm, not 70052 & 0xFFFF = 4516
+        {{0x01, 0x65, 0xA2}, 91554},  // 91554 us: 655.35 exactly
+        {{0x01, 0x65, 0xA4}, 91556},  // 91556 us: 655.33, kept as read
     };
     for (const Case& c : cases) {
         SongFixture f;
@@ -171,6 +171,67 @@ TEST(RescanEvents, SummarisesTheEventsAndReportsStuckNotes)
     EXPECT_TRUE(f.messages.Has(242));
     EXPECT_EQ(t.channelMode, kSeveralChannels);
     EXPECT_EQ(t.program, -2);
+}
+
+TEST(TrackSummary, SystemExclusiveIsNoChannelEvent)
+{
+    // The three ways a summary is made (the load's conversion, a scan of the
+    // stream, a rescan of the Events) agree, and none of them takes system
+    // exclusive for an event on channel 1.
+    const std::vector<uint8_t> gmReset = {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> body;
+        uint8_t mode;
+        uint8_t channel;
+        int16_t program;
+    };
+    const Case cases[] = {
+        {"GM reset, then drums on channel 10",
+         Cat(gmReset, {0x00, 0xC9, 0x10, 0x00, 0x99, 0x24, 0x64, 0x60, 0x24, 0x00}), kOneChannel, 9, 16},
+        {"system exclusive only", Cat(gmReset, {0x10, 0xF7, 0x02, 0x01, 0x02}), kNoChannel, 0, -1},
+        {"notes on channel 3 around an F7 packet",
+         {0x00, 0x92, 0x3C, 0x64, 0x10, 0xF7, 0x02, 0x01, 0x02, 0x10, 0x92, 0x3C, 0x00},
+         kOneChannel,
+         2,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongFixture f;
+        ASSERT_EQ(f.Load(1, Cat(c.body, Eot())), 0);
+        const Track& t = f.T(1);
+        for (const char* how : {"converted", "scanned", "rescanned"}) {
+            SCOPED_TRACE(how);
+            if (std::string(how) == "scanned")
+                ScanStream(*f.song, 1);
+            if (std::string(how) == "rescanned") {
+                f.song->tracks[1].changed = 1;
+                RescanEvents(*f.song, 1);
+            }
+            EXPECT_EQ(t.channelMode, c.mode);
+            EXPECT_EQ(t.channel, c.channel);
+            EXPECT_EQ(t.program, c.program);
+            EXPECT_TRUE(t.contentFlags & kContentSysEx);
+        }
+    }
+}
+
+TEST(Selection, ChannelRangeLeavesSystemExclusiveIn)
+{
+    // The channel range applies to channel events (0x80..0xEF) only: a
+    // system exclusive message has no channel to be outside of.
+    SongFixture f;
+    ASSERT_EQ(f.Load(1, Cat({0x00, 0xF0, 0x01, 0xF7, 0x00, 0x99, 0x24, 0x64, 0x00, 0x90,
+                             0x3C, 0x64, 0x60, 0x99, 0x24, 0x00, 0x00, 0x90, 0x3C, 0x00},
+                            Eot())),
+              0);
+    SelectFilter channel10;
+    channel10.lowChannel = channel10.highChannel = 9;
+    EXPECT_EQ(SelectMatching(*f.song, 1, channel10), 2);
+    EXPECT_TRUE(f.E(1, 0).Selected());   // the system exclusive
+    EXPECT_TRUE(f.E(1, 1).Selected());   // the note on channel 10
+    EXPECT_FALSE(f.E(1, 2).Selected());  // the note on channel 1
 }
 
 TEST(InsertEvent, EqualTimesGoAfterExistingOnesUnlessTheHintPointsAtOne)

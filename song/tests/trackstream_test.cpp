@@ -105,6 +105,77 @@ TEST(TrackStream, EachKindReadsIntoEventsAndPacksToTheSameBytes)
     }
 }
 
+TEST(TrackStream, TempoKeepsTheMicrosecondsItWasReadWith)
+{
+    // An unedited tempo packs to the bytes it was read from; what is shown
+    // is the tempo rounded to the nearest hundredth of a beat per minute.
+    // Tempos faster than 655.35 (6e9 / 65535 = 91554 us) are outside what
+    // the song can play and become 655.35.
+    struct Case {
+        uint32_t us;     // in the file
+        uint32_t kept;   // in the Event and written back
+        uint16_t shown;  // beats per minute x 100
+    };
+    const Case cases[] = {
+        {923075, 923075, 6500},     // 6e9 / 923075 = 6500.0 (truncated: 64.99)
+        {923219, 923219, 6499},     // 6498.99
+        {500000, 500000, 12000},    //
+        {333333, 333333, 18000},    // 18000.02
+        {1000001, 1000001, 6000},   // 5999.99
+        {16777215, 16777215, 358},  // the slowest a file holds: 357.63
+        {91554, 91554, 65535},      // the fastest: 65535.1
+        {85650, 91554, 65535},      // 700.52 bpm
+        {0, 91554, 65535},          // no tempo at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.us);
+        SongFixture f;
+        const std::vector<uint8_t> bytes = {
+            0x00, 0xFF, 0x51, 0x03, uint8_t(c.us >> 16), uint8_t(c.us >> 8), uint8_t(c.us)};
+        ASSERT_EQ(f.Load(1, Cat(Cat(kPortRecord, bytes), Eot())), 0);
+        ASSERT_EQ(f.T(1).eventCount, 1);
+        EXPECT_EQ(f.E(1, 0).TempoUs(), c.kept);
+        EXPECT_EQ(f.E(1, 0).TempoBpm100(), c.shown);
+        ASSERT_EQ(Pack(*f.song, 1, false), 0);
+        const std::vector<uint8_t> written = {
+            0x00, 0xFF, 0x51, 0x03, uint8_t(c.kept >> 16), uint8_t(c.kept >> 8), uint8_t(c.kept)};
+        EXPECT_EQ(f.T(1).stream, Cat(Cat(kPortRecord, written), Eot()));
+    }
+}
+
+TEST(TrackStream, NamesOverTheLimitAreCutBetweenCharacters)
+{
+    // A name is written with at most 127 bytes. A UTF-8 name is cut before
+    // the character the limit falls in, so it stays UTF-8; bytes that are
+    // not UTF-8 have no characters to respect.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t written;
+    };
+    const Case cases[] = {
+        {"short name whole", "B\xC3\xBChne", 6},
+        {"ASCII cut at 127", std::string(200, 'a'), 127},
+        {"UTF-8 cut before its last character", std::string(126, 'a') + "\xC3\xBC", 126},
+        {"Latin-1 cut at 127", std::string(126, 'a') + "\xFC\xFC", 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongFixture f;
+        ASSERT_EQ(f.Load(1, Cat(kPortRecord, Eot())), 0);
+        f.song->tracks[1].name = c.bytes;
+        f.song->tracks[1].changed = 1;
+        ASSERT_EQ(Pack(*f.song, 1, false), 0);
+        const std::vector<uint8_t>& stream = f.T(1).stream;
+        ASSERT_GE(stream.size(), 4u);
+        ASSERT_EQ(stream[1], 0xFF);
+        ASSERT_EQ(stream[2], 0x03);
+        EXPECT_EQ(size_t(stream[3]), c.written);
+        EXPECT_EQ(std::string(stream.begin() + 4, stream.begin() + 4 + long(c.written)),
+                  c.bytes.substr(0, c.written));
+    }
+}
+
 struct OwnRecordCase {
     const char* name;
     int track;
@@ -222,7 +293,7 @@ TEST(TrackStream, TrackZeroStartsWithItsRecordsInOrder)
     SongFixture f;
     Song& s = *f.song;
     ASSERT_NE(LockNotes(s, 0, false), nullptr);
-    s.tracks[0].name = "C";
+    s.tracks[0].name.assign(1, 'C');
     s.tracks[0].changed = 1;
     ASSERT_EQ(Pack(s, 0, false), 0);
     // 0x23 document record, name, SMPTE offset, port, end of track.

@@ -58,7 +58,8 @@ std::vector<uint8_t> TrackBytes(int n)
 {
     const std::string name = "Track " + std::to_string(n);
     std::vector<uint8_t> b = {0x00, 0xFF, 0x03, uint8_t(name.size())};
-    b.insert(b.end(), name.begin(), name.end());
+    for (const char c : name)
+        b.push_back(uint8_t(c));
     const uint8_t key = uint8_t(40 + n);
     const std::vector<uint8_t> body = {0x00,
                                        0x90,

@@ -1,8 +1,10 @@
 // kvtool dump: every Event of a loaded song, one tab-separated line each.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "song/event.h"
+#include "song/songtext.h"
 #include "song/timetext.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
@@ -10,17 +12,18 @@
 namespace kv::tool {
 namespace {
 
-// Text as text, with the characters that would break a line or a column
-// escaped; everything else as hexadecimal bytes.
+// Text as text (UTF-8, as the song shows it), with the characters that
+// would break a line or a column escaped; everything else as hexadecimal
+// bytes.
 std::string PayloadText(const Event& e, const uint8_t* p, int32_t size)
 {
     if (!p || size <= 0)
         return "";
     if (e.Kind() != EventKind::MetaTxt)
         return FormatHexBytes(p, size_t(size), false);
+    const char* text = reinterpret_cast<const char*>(p);
     std::string out;
-    for (int32_t i = 0; i < size && p[i]; ++i) {
-        const char c = char(p[i]);
+    for (const char c : DisplayText(std::string_view(text, strnlen(text, size_t(size))))) {
         if (c == '\t')
             out += "\\t";
         else if (c == '\n')

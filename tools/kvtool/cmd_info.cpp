@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "song/songtext.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
 
@@ -24,7 +25,7 @@ struct TrackInfo {
 TrackInfo Describe(Song& song, int i)
 {
     const Track& t = song.tracks[i];
-    TrackInfo info{i, t.name, t.instrument, t.port, "-", t.eventCount, 0, t.length};
+    TrackInfo info{i, DisplayText(t.name), DisplayText(t.instrument), t.port, "-", t.eventCount, 0, t.length};
     if (t.channelMode == kOneChannel)
         info.channel = std::to_string(t.channel + 1);
     else if (t.channelMode == kSeveralChannels)
@@ -40,10 +41,12 @@ TrackInfo Describe(Song& song, int i)
     return info;
 }
 
-std::string Json(const std::string& s)
+// A JSON string of text shown as the song shows it: the bytes of a name or
+// a path need not be UTF-8, and JSON must be.
+std::string Json(const std::string& bytes)
 {
     std::string out = "\"";
-    for (const unsigned char c : s) {
+    for (const unsigned char c : DisplayText(bytes)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
@@ -84,8 +87,8 @@ void PrintJson(const char* path, bool loaded, ToolSong& s)
 
 void PrintText(const char* path, bool loaded, ToolSong& s)
 {
-    std::printf("file: %s\nloaded: %s\nformat: %d\ntimebase: %d\ntracks: %d\n", path, loaded ? "yes" : "no",
-                s.files.fileFormat, s.song.timebase, s.song.trackCount);
+    std::printf("file: %s\nloaded: %s\nformat: %d\ntimebase: %d\ntracks: %d\n", DisplayText(path).c_str(),
+                loaded ? "yes" : "no", s.files.fileFormat, s.song.timebase, s.song.trackCount);
     if (s.song.trackCount > 0)
         std::printf("track\tname\tinstrument\tport\tchannel\tevents\tnotes\tlength\n");
     for (int i = 0; i < s.song.trackCount; ++i) {
@@ -95,7 +98,7 @@ void PrintText(const char* path, bool loaded, ToolSong& s)
     }
     std::printf("messages: %zu\n", s.messages.shown().size());
     for (const auto& m : s.messages.shown())
-        std::printf("%d\t%s\n", m.number, m.text.c_str());
+        std::printf("%d\t%s\n", m.number, DisplayText(m.text).c_str());
 }
 
 int Usage()

@@ -147,7 +147,7 @@ TEST(DocumentOpen, RefusedWith393WhilePlaying)
     EXPECT_EQ(f.doc->song().trackCount, 1);
 }
 
-// Hostile paths: each gives its numbered message and leaves a song.
+// Hostile paths: each gives its numbered message and leaves the song.
 TEST(DocumentOpen, HostilePathsGiveNumberedMessageAndKeepASong)
 {
     struct Case {
@@ -158,7 +158,7 @@ TEST(DocumentOpen, HostilePathsGiveNumberedMessageAndKeepASong)
         {"missing.mid", 269},
         {"a folder", 269},
         {"notmidi.txt", 256},  // after OK to 255, the search finds no header
-        {"empty.mid", 269},
+        {"empty.mid", 256},    // not a MIDI file, without asking to search
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,14 +171,61 @@ TEST(DocumentOpen, HostilePathsGiveNumberedMessageAndKeepASong)
         if (std::string(c.name) == "empty.mid")
             WriteBytes(path, "");
         f.doc->SetDefaultSongFile(f.folder.File("no default.mid"));
+        f.doc->OnNewDocument();
         EXPECT_FALSE(f.doc->OpenDocumentFile(path));
         const std::vector<int> numbers = f.messages.numbers();
-        EXPECT_FALSE(numbers.empty());
-        if (std::string(c.name) != "empty.mid") {
-            EXPECT_NE(std::find(numbers.begin(), numbers.end(), c.message), numbers.end());
-        }
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.back(), c.message);
         ExpectConductorOnly(f.doc->song());
         EXPECT_EQ(f.doc->Title(), "Untitled");
+    }
+}
+
+TEST(DocumentOpen, FailedOpenLeavesTheOpenSongAsItWas)
+{
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: no file
+        std::string bytes;
+        std::vector<Button> answers;
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, "", {}, {269}},
+        {"search for the header cancelled", "text.mid", "not a MIDI file", {Button::Cancel}, {255}},
+        {"damaged header", "short.mid", std::string("MThd\0\0", 6), {}, {257}},
+        {"empty file", "empty.mid", "", {}, {256}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocFixture f;
+        const std::string song = f.folder.File("tune.mid");
+        ASSERT_TRUE(WriteSongFile(song));
+        std::vector<std::string> recent;
+        f.doc->onAddRecent = [&](const std::string& p) { recent.push_back(p); };
+        ASSERT_TRUE(f.doc->OpenDocumentFile(song));
+        // An edit not saved yet: it must survive the failed open.
+        f.doc->song().tracks[1].name = "Edited";
+        f.doc->SetModifiedFlag();
+        RecordingView view;
+        f.doc->AddView(&view);
+        const std::string bad = f.folder.File(c.file ? c.file : "missing.mid");
+        if (c.file)
+            WriteBytes(bad, c.bytes);
+        f.messages.Clear();
+        for (Button b : c.answers)
+            f.messages.Answer(b);
+
+        EXPECT_FALSE(f.doc->OpenDocumentFile(bad));
+        EXPECT_EQ(f.messages.numbers(), c.messages);
+        EXPECT_EQ(f.doc->song().trackCount, 17);
+        EXPECT_EQ(f.doc->song().tracks[1].name, "Edited");
+        EXPECT_EQ(f.doc->PathName(), song);
+        EXPECT_EQ(f.doc->Title(), "tune.mid");
+        EXPECT_TRUE(f.doc->IsModified());
+        EXPECT_TRUE(view.hints.empty());
+        EXPECT_EQ(recent, std::vector<std::string>{song});
+        f.doc->RemoveView(&view);
     }
 }
 

@@ -291,6 +291,29 @@ TEST(DocumentTimeFields, EveryTimeFormatReadsBackWhatItShows)
     }
 }
 
+TEST(DocumentTracks, SelectTrackEntriesShowNamesAsText)
+{
+    // Names keep the bytes of their file; the list shows them as UTF-8 when
+    // they are UTF-8, else as Windows-1252, and long names whole.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {"Latin-1", "B\xFChne", "1: B\xC3\xBChne"},
+        {"UTF-8", "B\xC3\xBChne", "1: B\xC3\xBChne"},
+        {"long UTF-8", std::string(300, 'a') + "\xC3\xBC", "1: " + std::string(300, 'a') + "\xC3\xBC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotifyFixture f;
+        f.doc->song().tracks[1].name = c.bytes;
+        EXPECT_EQ(f.doc->SelectTrackEntry(1), c.entry);
+        EXPECT_EQ(f.doc->song().tracks[1].name, c.bytes);
+    }
+}
+
 TEST(DocumentTracks, SelectTrackEntriesAndChoosing)
 {
     NotifyFixture f;
