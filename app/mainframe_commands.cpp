@@ -256,13 +256,22 @@ bool CMainFrame::FileSave()
 {
     if (m_doc.PathName().empty())
         return FileSaveAs();
-    return m_doc.OnSaveDocument(m_doc.PathName());
+    // A refused save (a read-only file, a full disk) has said why; the song
+    // can still go somewhere else.
+    return m_doc.OnSaveDocument(m_doc.PathName()) || FileSaveAs();
 }
 
 bool CMainFrame::FileSaveAs()
 {
-    const std::string path = ChooseFile(true);
-    return !path.empty() && m_doc.OnSaveDocument(path);
+    // The dialog comes back after a refused save until the song is saved or
+    // the user cancels.
+    for (;;) {
+        const std::string path = ChooseFile(true);
+        if (path.empty())
+            return false;
+        if (m_doc.OnSaveDocument(path))
+            return true;
+    }
 }
 
 void CMainFrame::AddRecent(const std::string& path)

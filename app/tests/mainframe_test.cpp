@@ -31,6 +31,7 @@
 #include "controls/ui/kvspinbutton.h"
 #include "files/songfiles.h"
 #include "platform/memorysettings.h"
+#include "platform/qt/tests/boxcatcher.h"
 #include "song/song.h"
 #include "transport/programtransport.h"
 
@@ -169,6 +170,39 @@ TEST(CMainFrame, SaveAsThenExitWritesSettingsAndLayout)
     EXPECT_EQ(s.store.GetInt(kProgramAppKey, "Editor", "Version", 0), 1286);
     EXPECT_EQ(s.store.GetString(kProgramAppKey, kPlacementsSection, "Class0", ""), "CMainFrame");
     EXPECT_TRUE(s.store.Has(kProgramAppKey, kToolbarsSection, kToolbarsKey));
+}
+
+TEST(CMainFrame, ARefusedSaveLeavesTheFileAndOffersSaveAsUntilSavedOrCancelled)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    CMainFrame& f = s.frame();
+    const std::string readOnly = (s.folder / "read-only.mid").string();
+    const std::string elsewhere = (s.folder / "elsewhere.mid").string();
+    ASSERT_TRUE(WriteDefaultSong(readOnly));
+    ASSERT_TRUE(s.program->doc().OpenDocumentFile(readOnly));
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    const auto before = std::filesystem::file_size(readOnly);
+
+    // Save: refused, then Save As; the dialog is given the read-only file
+    // again (refused again), then another name.
+    std::vector<std::string> answers = {readOnly, elsewhere};
+    int asked = 0;
+    f.chooseFile = [&](bool save) { return save && asked < 2 ? answers[size_t(asked++)] : std::string(); };
+    BoxCatcher boxes(QMessageBox::Ok);
+    EXPECT_TRUE(f.FileSave());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(boxes.caught.size(), 2u) << "one message per refused save";
+    EXPECT_EQ(std::filesystem::file_size(readOnly), before);
+    EXPECT_TRUE(std::filesystem::exists(elsewhere));
+    EXPECT_EQ(s.program->doc().PathName(), elsewhere);
+
+    // Cancelling the dialog ends it: nothing saved, Save reports failure.
+    std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_read);
+    asked = 2;
+    EXPECT_FALSE(f.FileSave());
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
 }
 
 TEST(CMainFrame, CancelToTheSaveQuestionKeepsTheModifiedSong)
