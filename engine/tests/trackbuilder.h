@@ -10,6 +10,9 @@ namespace kv::engine::testing {
 // call takes the delta time before its event.
 class TrackBuilder {
 public:
+    // Room up front: gcc 12 misjudges the first growths of a small vector
+    // once inlined and warns of bounds that are not crossed.
+    TrackBuilder() { m_bytes.reserve(256); }
     TrackBuilder& Raw(uint32_t delta, std::initializer_list<uint8_t> bytes)
     {
         Delta(delta);
@@ -53,13 +56,14 @@ private:
     void Delta(uint32_t v) { VarLen(v); }
     void VarLen(uint32_t v)
     {
-        uint8_t buf[5];
-        int n = 0;
-        buf[n++] = v & 0x7F;
-        while ((v >>= 7) != 0)
-            buf[n++] = 0x80 | (v & 0x7F);
-        while (n > 0)
-            m_bytes.push_back(buf[--n]);
+        // Most significant group first; no scratch array, which gcc 12's
+        // bounds check misreads once inlined.
+        int shift = 28;
+        while (shift > 0 && (v >> shift) == 0)
+            shift -= 7;
+        for (; shift > 0; shift -= 7)
+            m_bytes.push_back(uint8_t(0x80 | ((v >> shift) & 0x7F)));
+        m_bytes.push_back(uint8_t(v & 0x7F));
     }
     std::vector<uint8_t> m_bytes;
 };
