@@ -16,9 +16,12 @@ bool Take(KVMidiEntryFn entry, uint32_t ordinal, F& out)
     return out != nullptr;
 }
 
+// RTLD_NODELETE: unloading leaves the code mapped. The synthesiser's
+// libraries keep worker threads (OpenMP's pool) that outlive the engine's
+// shutdown; unmapping their code under them crashed the process at exit.
 void* Open(const std::string& path)
 {
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 
 }  // namespace

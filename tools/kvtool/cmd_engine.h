@@ -23,7 +23,9 @@ class EngineLibrary {
 public:
     EngineLibrary()
     {
-        m_handle = dlopen(kMidiLibFileName, RTLD_NOW | RTLD_LOCAL);
+        // Kept mapped after dlclose, as the program does: the synthesiser's
+        // worker threads outlive the engine's shutdown.
+        m_handle = dlopen(kMidiLibFileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (m_handle == nullptr) {
             std::fprintf(stderr, "kvtool: cannot load the MIDI engine %s: %s\n", kMidiLibFileName, dlerror());
             return;
