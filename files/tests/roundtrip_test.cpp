@@ -198,27 +198,41 @@ TEST(RoundTrip, EditedSettingsAreSaved)
     ExpectSameSong(a, *b);
 }
 
-TEST(RoundTrip, EveryCorpusFileThatLoadsConvertsAndReloads)
+// The corpus files that load: the round trips below hold for each of them.
+std::vector<std::string> LoadableCorpusFiles()
+{
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(KV_CORPUS_DIR, ec)) {
+        SongFixture f;
+        if (e.is_regular_file() && LoadSong(f.files, e.path().string()))
+            paths.push_back(e.path().string());
+    }
+    return paths;
+}
+
+bool HaveCorpus()
 {
     std::error_code ec;
-    if (!std::filesystem::is_directory(KV_CORPUS_DIR, ec))
+    return std::filesystem::is_directory(KV_CORPUS_DIR, ec);
+}
+
+TEST(RoundTrip, EveryCorpusFileThatLoadsConvertsAndReloads)
+{
+    if (!HaveCorpus())
         GTEST_SKIP() << "no corpus at " << KV_CORPUS_DIR;
-    int converted = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(KV_CORPUS_DIR, ec)) {
-        if (!e.is_regular_file())
-            continue;
-        SCOPED_TRACE(e.path().string());
+    const std::vector<std::string> paths = LoadableCorpusFiles();
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
         SongFixture a;
-        if (!LoadSong(a.files, e.path().string()))
-            continue;
+        ASSERT_TRUE(LoadSong(a.files, path));
         TempDir dir;
         int result = 0;
         auto b = SaveAndReload(a, dir, result);
         ASSERT_EQ(result, 0);
         ExpectSameSong(a, *b);
-        ++converted;
     }
-    EXPECT_GT(converted, 0);
 }
 
 TEST(RoundTrip, TextsKeepTheirBytes)
@@ -305,24 +319,17 @@ TEST(RoundTrip, SecondSaveOfALoadedSongWritesTheSameBytes)
 
 TEST(RoundTrip, EveryCorpusFileWritesTheSameBytesOnItsSecondSave)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(KV_CORPUS_DIR, ec))
+    if (!HaveCorpus())
         GTEST_SKIP() << "no corpus at " << KV_CORPUS_DIR;
-    int saved = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(KV_CORPUS_DIR, ec)) {
-        if (!e.is_regular_file())
-            continue;
-        SCOPED_TRACE(e.path().string());
-        SongFixture a;
-        if (!LoadSong(a.files, e.path().string()))
-            continue;
+    const std::vector<std::string> paths = LoadableCorpusFiles();
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
         TempDir dir;
-        const auto [first, second] = SaveTwice(ReadAll(e.path().string()), dir);
+        const auto [first, second] = SaveTwice(ReadAll(path), dir);
         ASSERT_FALSE(first.empty());
         EXPECT_TRUE(first == second);
-        ++saved;
     }
-    EXPECT_GT(saved, 0);
 }
 
 }  // namespace
