@@ -77,12 +77,14 @@ public:
     int32_t WidthPixels() const { return m_widthPixels; }
     bool IsVisible(int32_t tick) const { return tick >= m_leftTick && tick < m_rightTick; }
 
-    // Pixel of a tick, rounded down. Ticks before the left edge give 0 (a note
-    // that starts off the left edge is drawn from the edge); ticks far past
-    // the right edge give at most kFarPixel.
+    // Pixel of a tick: ticks after the left tick * pixelsPerQuarter /
+    // timebase, rounded down. Ticks before the left edge give 0 (a note that
+    // starts off the left edge is drawn from the edge); ticks far past the
+    // right edge give at most kFarPixel.
     int32_t TickToPixel(int32_t tick) const;
-    // The first tick of pixel x (rounded down), so TickToPixel(PixelToTick(x))
-    // is x. x left of the edge gives LeftTick; saturates at 0x7FFFFFFF.
+    // The tick under pixel x: the one whose span holds the pixel's left edge
+    // (x * timebase / pixelsPerQuarter, rounded down, after the left tick).
+    // x left of the edge gives LeftTick; saturates at 0x7FFFFFFF.
     int32_t PixelToTick(int32_t x) const;
 
     // The measure and beat lines from LeftTick up to (not including)
@@ -94,13 +96,17 @@ public:
     // The left tick that keeps the play position in view: unchanged while it
     // is visible, else the start of its measure, so a view following playback
     // turns a page as the position runs off the right edge and jumps back
-    // with it after a rewind. A position below 0 (none, or being set up)
-    // leaves the view alone.
+    // with it after a rewind. When the measure is wider than the window its
+    // start would leave the position out of view, so the start of its beat
+    // is taken then (or the position itself). A position below 0 (none, or a
+    // run being set up) leaves the view alone.
     int32_t FollowPlayTick(int32_t playTick) const;
 
-    // The left tick pages to the right (pages > 0) or left (pages < 0): the
-    // start of the measure holding LeftTick plus pages window widths in ticks,
-    // never before tick 0.
+    // The left tick pages window widths to the right (pages > 0) or left
+    // (pages < 0): the start of the measure that holds LeftTick + pages *
+    // the width in ticks, never before tick 0. A page forward that would not move
+    // (one measure wider than the window) takes the start of that beat, or
+    // the tick itself, instead.
     int32_t PagedLeftTick(int32_t pages) const;
 
 private:
