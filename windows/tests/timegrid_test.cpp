@@ -206,6 +206,10 @@ TEST(TimeGrid, LinesFollowTheTimeSignatures)
          "1380:300|M4 1440:320 1500:340 1560:360 1620:380"},
         // 7/8 beats closer than 21 pixels are left out, 4/4 beats kept.
         {40, 400, 480, 21, "480:0|M2 600:40 720:80 840:120 960:160|M3 1380:300|M4"},
+        // 6 pixels a quarter: 4/4 beats exactly 6 pixels apart are kept at a
+        // minimum of 6 and left out at 7; 7/8 beats (3 pixels) go either way.
+        {6, 60, 0, 6, "0:0|M1 120:6 240:12 360:18 480:24|M2 600:30 720:36 840:42 960:48|M3"},
+        {6, 60, 0, 7, "0:0|M1 480:24|M2 960:48|M3"},
         // A left edge inside measure 3 starts with its next beat; at 12 ticks
         // a pixel the 5-pixel beats go, the measures stay. Measure 6 (2220)
         // is the right edge and not drawn.
