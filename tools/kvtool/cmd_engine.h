@@ -14,7 +14,8 @@ namespace kv::tool {
 
 int RunDevices(int argc, char** argv);
 int RunEngineInfo(int argc, char** argv);
-int RunPlay(int argc, char** argv);    // kvtool play FILE [--port NAME] [--from TICK] [--to TICK]
+int RunPlay(int argc,
+            char** argv);  // kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT]
 int RunTiming(int argc, char** argv);  // kvtool timing [--seconds N] [--load]
 
 // The loaded engine library; unloaded (after shutting the engine down) when
