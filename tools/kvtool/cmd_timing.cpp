@@ -48,26 +48,26 @@ struct PlayCalls {
     MidiLibGetDeviceErrorTextFn deviceError;
 
     explicit PlayCalls(const EngineLibrary& e)
-        : init(e.Bind<MidiLibInitFn>(kOrdInit)),
-          connect(e.Bind<MidiLibConnectFn>(kOrdConnect)),
-          getError(e.Bind<MidiLibGetErrorFn>(kOrdGetError)),
-          setOption(e.Bind<MidiLibSetOptionFn>(kOrdSetOption)),
-          setFlag(e.Bind<MidiLibSetFlagFn>(kOrdSetFlag)),
-          setTimebase(e.Bind<MidiLibSetTimebaseFn>(kOrdSetTimebase)),
-          allocTracks(e.Bind<MidiLibAllocTracksFn>(kOrdAllocTracks)),
-          addTrack(e.Bind<MidiLibAddTrackFn>(kOrdAddTrack)),
-          trackCommand(e.Bind<MidiLibTrackCommandFn>(kOrdTrackCommand)),
-          go(e.Bind<MidiLibGoFn>(kOrdGo)),
-          stop(e.Bind<MidiLibStopFn>(kOrdStop)),
-          getMessage(e.Bind<MidiLibGetMessageFn>(kOrdGetMessage)),
-          getValue(e.Bind<MidiLibGetValueFn>(kOrdGetValue)),
-          releaseTracks(e.Bind<MidiLibReleaseTracksFn>(kOrdReleaseTracks)),
-          deviceCount(e.Bind<MidiLibGetDeviceCountFn>(kOrdGetDeviceCount)),
-          deviceName(e.Bind<MidiLibGetDeviceNameFn>(kOrdGetDeviceName)),
-          captureCount(e.Bind<MidiLibCaptureCountFn>(kOrdCaptureCount)),
-          captureRead(e.Bind<MidiLibCaptureReadFn>(kOrdCaptureRead)),
-          captureClear(e.Bind<MidiLibCaptureClearFn>(kOrdCaptureClear)),
-          deviceError(e.Bind<MidiLibGetDeviceErrorTextFn>(kOrdGetDeviceErrorText))
+        : init(e.Bind<kOrdInit>()),
+          connect(e.Bind<kOrdConnect>()),
+          getError(e.Bind<kOrdGetError>()),
+          setOption(e.Bind<kOrdSetOption>()),
+          setFlag(e.Bind<kOrdSetFlag>()),
+          setTimebase(e.Bind<kOrdSetTimebase>()),
+          allocTracks(e.Bind<kOrdAllocTracks>()),
+          addTrack(e.Bind<kOrdAddTrack>()),
+          trackCommand(e.Bind<kOrdTrackCommand>()),
+          go(e.Bind<kOrdGo>()),
+          stop(e.Bind<kOrdStop>()),
+          getMessage(e.Bind<kOrdGetMessage>()),
+          getValue(e.Bind<kOrdGetValue>()),
+          releaseTracks(e.Bind<kOrdReleaseTracks>()),
+          deviceCount(e.Bind<kOrdGetDeviceCount>()),
+          deviceName(e.Bind<kOrdGetDeviceName>()),
+          captureCount(e.Bind<kOrdCaptureCount>()),
+          captureRead(e.Bind<kOrdCaptureRead>()),
+          captureClear(e.Bind<kOrdCaptureClear>()),
+          deviceError(e.Bind<kOrdGetDeviceErrorText>())
     {
     }
     bool Complete() const
