@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/settings/settings.h"
@@ -74,28 +75,32 @@ bool HasOutput(const MidiLibrary& lib, const std::string& port)
 }
 
 // One line per captured message: its time after the first, the output port
-// (the capture port is the only one configured: 0) and its bytes.
-bool WriteCapture(const MidiLibrary& lib, const std::string& path)
+// (the capture port is the only one configured: 0) and its bytes. The capture
+// port keeps a fixed number of messages and only counts the rest: a capture
+// that lost some says so and fails rather than pass for the whole run.
+bool WriteCapture(const MidiLibrary& lib, std::FILE* out, const std::string& path)
 {
-    std::FILE* out = std::fopen(path.c_str(), "w");
-    if (out == nullptr) {
-        std::fprintf(stderr, "kvtool play: cannot write '%s'\n", path.c_str());
-        return false;
-    }
     std::fprintf(out, "usec\tport\tbytes\n");
     const uint32_t count = lib.CaptureCount();
+    uint32_t kept = 0;
     int64_t first = 0;
     for (uint32_t i = 0; i < count; ++i) {
         MidiLibCaptureRecord r{};
         if (!lib.CaptureRead(i, &r))
             continue;
-        if (i == 0)
+        if (kept++ == 0)
             first = r.timeUs;
-        const std::string bytes = FormatHexBytes(r.bytes, r.length < 12 ? r.length : 12, true);
-        std::fprintf(out, "%lld\t0\t%s\n", static_cast<long long>(r.timeUs - first),
-                     bytes.substr(0, bytes.empty() ? 0 : bytes.size() - 1).c_str());
+        std::string bytes = FormatHexBytes(r.bytes, r.length < 12 ? r.length : 12, true);
+        if (!bytes.empty())
+            bytes.pop_back();
+        std::fprintf(out, "%lld\t0\t%s\n", static_cast<long long>(r.timeUs - first), bytes.c_str());
     }
-    return std::fclose(out) == 0;
+    const bool written = std::fclose(out) == 0;
+    if (!written)
+        std::fprintf(stderr, "kvtool play: cannot write '%s'\n", path.c_str());
+    if (kept != count)
+        std::fprintf(stderr, "kvtool play: the capture port kept %u of the %u messages sent\n", kept, count);
+    return written && kept == count;
 }
 
 }  // namespace
@@ -161,6 +166,16 @@ int RunPlay(int argc, char** argv)
     }
     if (!transport.Setup().Configure(settings) || transport.Engine().OutputCount() == 0)
         return kExitFailed;
+    // Opened before the run, so that a file that cannot be written is known
+    // before the song has played.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> captureFile(nullptr, std::fclose);
+    if (!capture.empty()) {
+        captureFile.reset(std::fopen(capture.c_str(), "w"));
+        if (!captureFile) {
+            std::fprintf(stderr, "kvtool play: cannot write '%s'\n", capture.c_str());
+            return kExitFailed;
+        }
+    }
     transport.ConnectAtStartUp();
     if (!capture.empty())
         lib.CaptureClear();
@@ -184,7 +199,7 @@ int RunPlay(int argc, char** argv)
         std::fprintf(stderr, "kvtool play: the run did not end\n");
         return kExitFailed;
     }
-    if (!capture.empty() && !WriteCapture(lib, capture))
+    if (captureFile && !WriteCapture(lib, captureFile.release(), capture))
         return kExitFailed;
     return kExitOk;
 }
