@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,13 +29,13 @@ struct Timed {
     uint8_t status, data1, data2;
 };
 
-test::Body BodyOf(std::vector<Timed> events, std::initializer_list<uint8_t> headerMeta = {})
+test::Body BodyOf(std::vector<Timed> events, std::initializer_list<uint8_t> ownRecord = {})
 {
     std::stable_sort(events.begin(), events.end(),
                      [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
     test::Body body;
-    if (headerMeta.size() != 0)
-        body.Meta(0, 0x7F, test::Bytes(headerMeta));
+    if (ownRecord.size() != 0)
+        body.Meta(0, 0x7F, test::Bytes(ownRecord));
     uint32_t at = 0;
     for (const Timed& e : events) {
         if ((e.status & 0xF0) == 0xC0)
