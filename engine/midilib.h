@@ -7,85 +7,106 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace kv {
 
-// Ordinals of the engine's entry points. The numbers are the interface: they
-// never change meaning.
+// The engine's entry points: one list, X(Name, ordinal), from which the
+// ordinals (kOrdName), the program's binding (MidiLibrary::Name, of type
+// MidiLibNameFn), the library's entry table (kv::engine::MidiLibName) and
+// kvtool's binding are all made. The numbers are the interface: they never
+// change meaning.
+//
+// The entry points the program binds, in its binding order; binding is valid
+// only when every one of them resolves.
+#define KV_MIDILIB_PROGRAM_ENTRIES(X) \
+    X(Init, 4)                        \
+    X(Reconfigure, 9)                 \
+    X(GetInfo, 3)                     \
+    X(Shutdown, 34)                   \
+    X(GetPortName, 39)                \
+    X(Connect, 40)                    \
+    X(Disconnect, 10)                 \
+    X(Reconnect, 60)                  \
+    X(AllocBlock, 80)                 \
+    X(FreeBlock, 81)                  \
+    X(ReadBlock, 82)                  \
+    X(LockBlock, 83)                  \
+    X(UnlockBlock, 84)                \
+    X(BeginRawCapture, 44)            \
+    X(EndRawCapture, 25)              \
+    X(GetRecordedCount, 37)           \
+    X(SendSysEx, 42)                  \
+    X(SendSysExToPort, 53)            \
+    X(SendShort, 28)                  \
+    X(SendShortToPort, 52)            \
+    X(StartRecordStream, 19)          \
+    X(QueueBuffer, 36)                \
+    X(AllocTracks, 61)                \
+    X(AddTrack, 41)                   \
+    X(ReplaceTrack, 64)               \
+    X(Go, 45)                         \
+    X(Stop, 27)                       \
+    X(ReleaseTracks, 16)              \
+    X(GetError, 13)                   \
+    X(GetErrorText, 59)               \
+    X(SetTempo, 43)                   \
+    X(SetTimebase, 21)                \
+    X(SetOption, 22)                  \
+    X(TrackCommand, 38)               \
+    X(SetMetronome, 23)               \
+    X(SetMetronomeNote, 33)           \
+    X(SetFlag, 49)                    \
+    X(InputRemap, 51)                 \
+    X(SetInterceptList, 58)           \
+    X(SetWindowTimer, 35)             \
+    X(SetPositionTimer, 62)           \
+    X(GetTrackEventIndex, 30)         \
+    X(GetTempo, 47)                   \
+    X(GetPatchCache, 46)              \
+    X(GetMessage, 48)                 \
+    X(GetValue, 50)                   \
+    X(GetDeviceCount, 65)             \
+    X(GetDeviceName, 66)
+
+// Additions of this platform that the program binds when present: how a
+// window is made known to the engine (it stands in for a window handle the
+// engine could post to), the capture port's record and the device error
+// text; and, for tests of the program's side, simulated time: the engine's
+// clock becomes time that only the caller advances, so a whole run plays
+// without waiting and every message is stamped with its exact due time.
+#define KV_MIDILIB_OPTIONAL_ENTRIES(X) \
+    X(RegisterWindow, 90)              \
+    X(CaptureCount, 91)                \
+    X(CaptureRead, 92)                 \
+    X(CaptureClear, 93)                \
+    X(GetDeviceErrorText, 95)          \
+    X(SimulateTime, 100)               \
+    X(AdvanceTime, 101)
+
+// Entry points the library has and the program does not bind: the count of
+// a track's sounding notes, stepwise configuration, device back-end names and
+// a note on how a device plays (a synthesiser's audio driver), used by kvtool.
+#define KV_MIDILIB_OTHER_ENTRIES(X) \
+    X(CountHeldNotes, 63)           \
+    X(ConfigureStep, 67)            \
+    X(GetDeviceBackend, 94)         \
+    X(GetDeviceDetail, 96)
+
+#define KV_MIDILIB_ALL_ENTRIES(X) \
+    KV_MIDILIB_PROGRAM_ENTRIES(X) KV_MIDILIB_OPTIONAL_ENTRIES(X) KV_MIDILIB_OTHER_ENTRIES(X)
+
 enum MidiLibOrdinal : uint32_t {
-    kOrdGetInfo = 3,
-    kOrdInit = 4,
-    kOrdReconfigure = 9,
-    kOrdDisconnect = 10,
-    kOrdGetError = 13,
-    kOrdReleaseTracks = 16,
-    kOrdStartRecordStream = 19,
-    kOrdSetTimebase = 21,
-    kOrdSetOption = 22,
-    kOrdSetMetronome = 23,
-    kOrdEndRawCapture = 25,
-    kOrdStop = 27,
-    kOrdSendShort = 28,
-    kOrdGetTrackEventIndex = 30,
-    kOrdSetMetronomeNote = 33,
-    kOrdShutdown = 34,
-    kOrdSetWindowTimer = 35,
-    kOrdQueueBuffer = 36,
-    kOrdGetRecordedCount = 37,
-    kOrdTrackCommand = 38,
-    kOrdGetPortName = 39,
-    kOrdConnect = 40,
-    kOrdAddTrack = 41,
-    kOrdSendSysEx = 42,
-    kOrdSetTempo = 43,
-    kOrdBeginRawCapture = 44,
-    kOrdGo = 45,
-    kOrdGetPatchCache = 46,
-    kOrdGetTempo = 47,
-    kOrdGetMessage = 48,
-    kOrdSetFlag = 49,
-    kOrdGetValue = 50,
-    kOrdInputRemap = 51,
-    kOrdSendShortToPort = 52,
-    kOrdSendSysExToPort = 53,
-    kOrdSetInterceptList = 58,
-    kOrdGetErrorText = 59,
-    kOrdReconnect = 60,
-    kOrdAllocTracks = 61,
-    kOrdSetPositionTimer = 62,
-    kOrdCountHeldNotes = 63,
-    kOrdReplaceTrack = 64,
-    kOrdGetDeviceCount = 65,
-    kOrdGetDeviceName = 66,
-    kOrdConfigureStep = 67,
-    kOrdAllocBlock = 80,
-    kOrdFreeBlock = 81,
-    kOrdReadBlock = 82,
-    kOrdLockBlock = 83,
-    kOrdUnlockBlock = 84,
-    // Additions of this platform: how a window is made known to the engine
-    // (it stands in for a window handle the engine could post to), the
-    // capture port's record, device back-end names, the device error text
-    // and a note on how a device plays (a synthesiser's audio driver).
-    kOrdRegisterWindow = 90,
-    kOrdCaptureCount = 91,
-    kOrdCaptureRead = 92,
-    kOrdCaptureClear = 93,
-    kOrdGetDeviceBackend = 94,
-    kOrdGetDeviceErrorText = 95,
-    kOrdGetDeviceDetail = 96,
-    // For tests of the program's side: the engine's clock becomes simulated
-    // time that only the caller advances, so a whole run plays without
-    // waiting and every message is stamped with its exact due time.
-    kOrdSimulateTime = 100,
-    kOrdAdvanceTime = 101,
+#define KV_MIDILIB_ORDINAL(name, ordinal) kOrd##name = ordinal,
+    KV_MIDILIB_ALL_ENTRIES(KV_MIDILIB_ORDINAL)
+#undef KV_MIDILIB_ORDINAL
 };
 
-// The ordinals the program binds, in its binding order; binding is valid only
-// when every one of them resolves.
+// The ordinals the program binds, in its binding order.
 inline constexpr uint32_t kProgramOrdinals[] = {
-    4,  9,  3,  34, 39, 40, 10, 60, 80, 81, 82, 83, 84, 44, 25, 37, 42, 53, 28, 52, 19, 36, 61, 41,
-    64, 45, 27, 16, 13, 59, 43, 21, 22, 38, 23, 33, 49, 51, 58, 35, 62, 30, 47, 46, 48, 50, 65, 66,
+#define KV_MIDILIB_ORDINAL(name, ordinal) ordinal,
+    KV_MIDILIB_PROGRAM_ENTRIES(KV_MIDILIB_ORDINAL)
+#undef KV_MIDILIB_ORDINAL
 };
 
 inline constexpr uint32_t kMidiLibVersion = 1328;  // 0x530, "5.30"
@@ -270,6 +291,33 @@ enum MidiLibFlag : int32_t {
     kFlagRawNotify = 24,
 };
 
+// Command codes of MidiLibTrackCommand. The start position, start at, clock
+// offset, channel transpose and default controller commands name no track.
+enum MidiLibTrackCommandCode : int32_t {
+    kTrackCmdStartPosition = 7,          // value: the tick the run starts at
+    kTrackCmdFilter = 14,                // value: the track's filter low bits (kFilterAll mutes)
+    kTrackCmdStartOffset = 36,           // value: ticks added to the track's initial delay
+    kTrackCmdTranspose = 37,             // value: semitones
+    kTrackCmdChannel = 38,               // value: channel 0..15, or 0xFF for the track's own
+    kTrackCmdVelocity = 39,              // value: velocity offset
+    kTrackCmdLoops = 40,                 // value: passes left, 1..1000
+    kTrackCmdScheduleFilter = 43,        // value: the tick at which the current filter mask applies
+    kTrackCmdSolo = 47,                  // solo on this track; no such track: solo off
+    kTrackCmdStartAt = 48,               // value: the system time in ms a waiting run starts
+    kTrackCmdLocate = 49,                // value: the song tick the track is placed at
+    kTrackCmdEndGap = 50,                // value: the track's length with its gap before a loop
+    kTrackCmdChannelTranspose = 51,      // track: channel 0..15 or -1 for all; value: semitones
+    kTrackCmdControllerOff = 54,         // value: controller, 256 for all
+    kTrackCmdControllerOn = 55,          // value: controller, 256 for all
+    kTrackCmdDefaultControllerOff = 56,  // value: controller, 256 for all
+    kTrackCmdDefaultControllerOn = 57,   // value: controller, 256 for all
+    kTrackCmdClockOffset = 60,           // value: ms added to every engine time reading
+};
+
+// Filter mask bits: bit n filters out the status class 0x80 + 16 n (0 note
+// off ... 6 pitch bend, 7 system); all eight silence a track.
+inline constexpr int32_t kFilterAll = 0xFF;
+
 // Value codes of MidiLibGetValue.
 enum MidiLibValue : int32_t {
     kValLastEventTick = 1,
@@ -376,6 +424,32 @@ using MidiLibGetDeviceDetailFn = int32_t (*)(int32_t input, int32_t index, char*
 // order, on the calling thread.
 using MidiLibSimulateTimeFn = void (*)(int32_t on);
 using MidiLibAdvanceTimeFn = void (*)(uint32_t microseconds);
+
+// The function type of each ordinal: MidiLibEntryFn<kOrdInit> is
+// MidiLibInitFn. Whoever binds or exports an entry point goes through it, so
+// a type that differs from the list's does not compile; nor does an ordinal
+// listed twice (two specialisations of one number).
+template <uint32_t Ordinal>
+struct MidiLibEntryType;
+#define KV_MIDILIB_ENTRY_TYPE(name, ordinal) \
+    template <>                              \
+    struct MidiLibEntryType<ordinal> {       \
+        using Fn = MidiLib##name##Fn;        \
+    };
+KV_MIDILIB_ALL_ENTRIES(KV_MIDILIB_ENTRY_TYPE)
+#undef KV_MIDILIB_ENTRY_TYPE
+template <uint32_t Ordinal>
+using MidiLibEntryFn = typename MidiLibEntryType<Ordinal>::Fn;
+
+// The address the library hands out for Ordinal. It does not compile unless
+// function has the type the list gives Ordinal: the type the program binds.
+template <uint32_t Ordinal, class F>
+void* MidiLibEntryAddress(F function)
+{
+    static_assert(std::is_same_v<F, MidiLibEntryFn<Ordinal>>,
+                  "the function's type differs from the type of its ordinal in the entry list");
+    return reinterpret_cast<void*>(function);
+}
 
 }  // namespace kv
 

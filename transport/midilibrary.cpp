@@ -9,10 +9,11 @@ namespace kv {
 
 namespace {
 
-template <class F>
-bool Take(KVMidiEntryFn entry, uint32_t ordinal, F& out)
+// out must have the type the engine's list gives the ordinal.
+template <uint32_t Ordinal>
+bool Take(KVMidiEntryFn entry, MidiLibEntryFn<Ordinal>& out)
 {
-    out = reinterpret_cast<F>(entry(ordinal));
+    out = reinterpret_cast<MidiLibEntryFn<Ordinal>>(entry(Ordinal));
     return out != nullptr;
 }
 
@@ -86,66 +87,18 @@ void MidiLibraryFile::Unload()
     m_lib = MidiLibrary();
 }
 
-// In the order of the binding table; every one is required.
+// In the order of the engine's list: the program's part required, the
+// additions when present.
 bool MidiLibraryFile::Bind(KVMidiEntryFn e)
 {
     MidiLibrary& l = m_lib;
     bool ok = true;
-    ok &= Take(e, 4, l.Init);
-    ok &= Take(e, 9, l.Reconfigure);
-    ok &= Take(e, 3, l.GetInfo);
-    ok &= Take(e, 34, l.Shutdown);
-    ok &= Take(e, 39, l.GetPortName);
-    ok &= Take(e, 40, l.Connect);
-    ok &= Take(e, 10, l.Disconnect);
-    ok &= Take(e, 60, l.Reconnect);
-    ok &= Take(e, 80, l.AllocBlock);
-    ok &= Take(e, 81, l.FreeBlock);
-    ok &= Take(e, 82, l.ReadBlock);
-    ok &= Take(e, 83, l.LockBlock);
-    ok &= Take(e, 84, l.UnlockBlock);
-    ok &= Take(e, 44, l.BeginRawCapture);
-    ok &= Take(e, 25, l.EndRawCapture);
-    ok &= Take(e, 37, l.GetRecordedCount);
-    ok &= Take(e, 42, l.SendSysEx);
-    ok &= Take(e, 53, l.SendSysExToPort);
-    ok &= Take(e, 28, l.SendShort);
-    ok &= Take(e, 52, l.SendShortToPort);
-    ok &= Take(e, 19, l.StartRecordStream);
-    ok &= Take(e, 36, l.QueueBuffer);
-    ok &= Take(e, 61, l.AllocTracks);
-    ok &= Take(e, 41, l.AddTrack);
-    ok &= Take(e, 64, l.ReplaceTrack);
-    ok &= Take(e, 45, l.Go);
-    ok &= Take(e, 27, l.Stop);
-    ok &= Take(e, 16, l.ReleaseTracks);
-    ok &= Take(e, 13, l.GetError);
-    ok &= Take(e, 59, l.GetErrorText);
-    ok &= Take(e, 43, l.SetTempo);
-    ok &= Take(e, 21, l.SetTimebase);
-    ok &= Take(e, 22, l.SetOption);
-    ok &= Take(e, 38, l.TrackCommand);
-    ok &= Take(e, 23, l.SetMetronome);
-    ok &= Take(e, 33, l.SetMetronomeNote);
-    ok &= Take(e, 49, l.SetFlag);
-    ok &= Take(e, 51, l.InputRemap);
-    ok &= Take(e, 58, l.SetInterceptList);
-    ok &= Take(e, 35, l.SetWindowTimer);
-    ok &= Take(e, 62, l.SetPositionTimer);
-    ok &= Take(e, 30, l.GetTrackEventIndex);
-    ok &= Take(e, 47, l.GetTempo);
-    ok &= Take(e, 46, l.GetPatchCache);
-    ok &= Take(e, 48, l.GetMessage);
-    ok &= Take(e, 50, l.GetValue);
-    ok &= Take(e, 65, l.GetDeviceCount);
-    ok &= Take(e, 66, l.GetDeviceName);
-    Take(e, kOrdRegisterWindow, l.RegisterWindow);
-    Take(e, kOrdCaptureCount, l.CaptureCount);
-    Take(e, kOrdCaptureRead, l.CaptureRead);
-    Take(e, kOrdCaptureClear, l.CaptureClear);
-    Take(e, kOrdGetDeviceErrorText, l.GetDeviceErrorText);
-    Take(e, kOrdSimulateTime, l.SimulateTime);
-    Take(e, kOrdAdvanceTime, l.AdvanceTime);
+#define KV_MIDILIB_REQUIRED(name, ordinal) ok &= Take<kOrd##name>(e, l.name);
+#define KV_MIDILIB_OPTIONAL(name, ordinal) Take<kOrd##name>(e, l.name);
+    KV_MIDILIB_PROGRAM_ENTRIES(KV_MIDILIB_REQUIRED)
+    KV_MIDILIB_OPTIONAL_ENTRIES(KV_MIDILIB_OPTIONAL)
+#undef KV_MIDILIB_REQUIRED
+#undef KV_MIDILIB_OPTIONAL
     return ok;
 }
 

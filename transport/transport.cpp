@@ -23,7 +23,9 @@ int32_t SyncOption(int32_t syncMode)
 }
 
 constexpr uint8_t kEmptyTrack[] = {0x00, 0xFF, 0x2F, 0x00};
-constexpr int32_t kMutedFilter = 0xFF;
+// Every status class filtered out but controllers (bit 3) and program
+// changes (bit 4).
+constexpr int32_t kProgramsAndControllersOnly = kFilterAll & ~(1 << 3 | 1 << 4);
 
 int32_t ControllerRange(int low, int high)
 {
@@ -203,7 +205,7 @@ void Transport::PushRunSettings()
     lib.SetOption(SyncOption(s.syncMode), 0);
     // Only program changes and controller 0 pass the played-event and
     // recorded-event notification filters.
-    lib.SetOption(kOptFilterLow, 231);
+    lib.SetOption(kOptFilterLow, kProgramsAndControllersOnly);
     lib.SetOption(kOptControllerRange, ControllerRange(0, 0));
     lib.SetOption(kOptPlayedFilter, 0);
     lib.SetOption(kOptRecordedFilter, 0);
@@ -250,13 +252,13 @@ bool Transport::StartRun(int32_t startAt, int32_t position)
         ShowEngineError();
         return false;
     }
-    lib.TrackCommand(7, 0, position);
+    lib.TrackCommand(kTrackCmdStartPosition, 0, position);
     for (int i = 0; i < m_song.trackCount; ++i) {
         Track& t = m_song.tracks[i];
         if (!t.HasStream())
             continue;
         m_messages.SetProgress(i, m_song.trackCount);
-        lib.SetOption(kOptFilterLow, t.muteFlags != 0 ? kMutedFilter : 0);
+        lib.SetOption(kOptFilterLow, t.muteFlags != 0 ? kFilterAll : 0);
         t.reserved2[1] = -2;
         m_host.TrackEventMark(i, -2);
         const uint32_t handle = lib.AddTrack(t.stream.data(), uint32_t(t.streamSize), t.fileNumber);
@@ -269,7 +271,7 @@ bool Transport::StartRun(int32_t startAt, int32_t position)
     }
     m_messages.SetProgress(0, 0);
     lib.SetOption(kOptFilterLow, 0);
-    if (startAt != 0 && !lib.TrackCommand(48, 0, startAt)) {
+    if (startAt != 0 && !lib.TrackCommand(kTrackCmdStartAt, 0, startAt)) {
         ShowEngineError();
         return false;
     }
@@ -482,7 +484,7 @@ void Transport::MuteSoloChanged()
     for (int i = 0; i < m_song.trackCount; ++i) {
         const Track& t = m_song.tracks[i];
         if (t.HasStream() && t.fileNumber >= 0)
-            lib->TrackCommand(14, t.fileNumber, t.muteFlags != 0 ? kMutedFilter : 0);
+            lib->TrackCommand(kTrackCmdFilter, t.fileNumber, t.muteFlags != 0 ? kFilterAll : 0);
     }
 }
 
@@ -492,7 +494,7 @@ void Transport::RefreshPlaying(const std::vector<int32_t>& droppedFileNumbers)
     if (!m_playing || lib == nullptr)
         return;
     for (int32_t fileNumber : droppedFileNumbers) {
-        lib->TrackCommand(14, fileNumber, kMutedFilter);
+        lib->TrackCommand(kTrackCmdFilter, fileNumber, kFilterAll);
         lib->ReplaceTrack(kEmptyTrack, sizeof kEmptyTrack, fileNumber);
     }
     for (int i = 0; i < m_song.trackCount; ++i) {

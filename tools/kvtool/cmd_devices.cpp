@@ -60,10 +60,8 @@ int RunDevices(int argc, char** argv)
         return kExitUsage;
     }
     EngineLibrary engine;
-    DeviceCalls calls{engine.Bind<MidiLibGetDeviceCountFn>(kOrdGetDeviceCount),
-                      engine.Bind<MidiLibGetDeviceNameFn>(kOrdGetDeviceName),
-                      engine.Bind<MidiLibGetDeviceBackendFn>(kOrdGetDeviceBackend),
-                      engine.Bind<MidiLibGetDeviceDetailFn>(kOrdGetDeviceDetail)};
+    DeviceCalls calls{engine.Bind<kOrdGetDeviceCount>(), engine.Bind<kOrdGetDeviceName>(),
+                      engine.Bind<kOrdGetDeviceBackend>(), engine.Bind<kOrdGetDeviceDetail>()};
     if (!calls.count || !calls.name || !calls.backend || !calls.detail)
         return kExitFailed;
     PrintList(calls, 0);

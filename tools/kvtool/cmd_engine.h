@@ -14,7 +14,8 @@ namespace kv::tool {
 
 int RunDevices(int argc, char** argv);
 int RunEngineInfo(int argc, char** argv);
-int RunPlay(int argc, char** argv);    // kvtool play FILE [--port NAME] [--from TICK] [--to TICK]
+int RunPlay(int argc,
+            char** argv);  // kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT]
 int RunTiming(int argc, char** argv);  // kvtool timing [--seconds N] [--load]
 
 // The loaded engine library; unloaded (after shutting the engine down) when
@@ -36,7 +37,7 @@ public:
     }
     ~EngineLibrary()
     {
-        if (auto shutdown = Bind<MidiLibShutdownFn>(kOrdShutdown))
+        if (auto shutdown = Bind<kOrdShutdown>())
             shutdown();
         if (m_handle)
             dlclose(m_handle);
@@ -46,16 +47,17 @@ public:
 
     bool Loaded() const { return m_entry != nullptr; }
 
-    // Null (with a message) when the library lacks the ordinal.
-    template <class F>
-    F Bind(uint32_t ordinal) const
+    // The entry point of an ordinal, of the type the engine's list gives
+    // it; null (with a message) when the library lacks the ordinal.
+    template <uint32_t Ordinal>
+    MidiLibEntryFn<Ordinal> Bind() const
     {
         if (m_entry == nullptr)
             return nullptr;
-        void* function = m_entry(ordinal);
+        void* function = m_entry(Ordinal);
         if (function == nullptr)
-            std::fprintf(stderr, "kvtool: the MIDI engine lacks entry %u\n", ordinal);
-        return reinterpret_cast<F>(function);
+            std::fprintf(stderr, "kvtool: the MIDI engine lacks entry %u\n", Ordinal);
+        return reinterpret_cast<MidiLibEntryFn<Ordinal>>(function);
     }
 
 private:

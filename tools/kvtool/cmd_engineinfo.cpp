@@ -59,9 +59,9 @@ int RunEngineInfo(int argc, char** argv)
         }
     }
     EngineLibrary engine;
-    auto getInfo = engine.Bind<MidiLibGetInfoFn>(kOrdGetInfo);
-    auto init = engine.Bind<MidiLibInitFn>(kOrdInit);
-    auto getError = engine.Bind<MidiLibGetErrorFn>(kOrdGetError);
+    auto getInfo = engine.Bind<kOrdGetInfo>();
+    auto init = engine.Bind<kOrdInit>();
+    auto getError = engine.Bind<kOrdGetError>();
     if (!getInfo || !init || !getError)
         return kExitFailed;
     int status = kExitOk;

@@ -20,7 +20,8 @@ constexpr Command kCommands[] = {
     {"times", "FILE TICK... [--format 0..4]", "ticks as measure, beat, clock and SMPTE times", RunTimes},
     {"devices", "", "MIDI output and input devices with their keys", RunDevices},
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
-    {"play", "FILE [--port NAME] [--from TICK] [--to TICK]", "play a song file to a MIDI output", RunPlay},
+    {"play", "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]",
+     "play a song file through the program's transport", RunPlay},
     {"timing", "[--seconds N] [--load]", "measure playback timing into the capture port", RunTiming},
 };
 
