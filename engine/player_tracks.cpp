@@ -523,19 +523,19 @@ bool Player::ValidateCommand(int32_t command, int32_t value, int index)
     RunState& run = m_engine.Run();
     bool started = run.started.load(std::memory_order_acquire);
     switch (command) {
-        case 14:
-        case 37:
-        case 39:
-        case 47:
-        case 54:
-        case 55:
-            return (command != 54 && command != 55) || (value >= 0 && value <= 127) || value == 256 ||
-                   Fail(kErrInvalidRequest);
-        case 38:
+        case kTrackCmdFilter:
+        case kTrackCmdTranspose:
+        case kTrackCmdVelocity:
+        case kTrackCmdSolo:
+        case kTrackCmdControllerOff:
+        case kTrackCmdControllerOn:
+            return (command != kTrackCmdControllerOff && command != kTrackCmdControllerOn) ||
+                   (value >= 0 && value <= 127) || value == 256 || Fail(kErrInvalidRequest);
+        case kTrackCmdChannel:
             return (value & 0xFF) == 0xFF || (value & 0xF0) == 0 || Fail(kErrInvalidRequest);
-        case 40:
+        case kTrackCmdLoops:
             return (value >= 1 && value <= 1000) || Fail(kErrInvalidRequest);
-        case 43: {
+        case kTrackCmdScheduleFilter: {
             if (!run.Running())
                 return Fail(kErrBusy);
             std::atomic<int32_t>& used = m_scheduledChanges[index];
@@ -546,10 +546,10 @@ bool Player::ValidateCommand(int32_t command, int32_t value, int index)
             } while (!used.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
             return true;
         }
-        case 36:
-        case 50:
+        case kTrackCmdStartOffset:
+        case kTrackCmdEndGap:
             return !started || Fail(kErrBusy);
-        case 49:
+        case kTrackCmdLocate:
             return (run.Running() && !started) || Fail(kErrBusy);
         default:
             return Fail(kErrInvalidRequest);
@@ -560,33 +560,33 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
 {
     RunState& run = m_engine.Run();
     switch (command) {
-        case 7:
+        case kTrackCmdStartPosition:
             if (run.started.load(std::memory_order_acquire))
                 return Fail(kErrBusy);
             if (value < 0)
                 return Fail(kErrInvalidRequest);
             m_engine.Set().startTicks.store(value, std::memory_order_release);
             return 1;
-        case 48:
-        case 60:
+        case kTrackCmdStartAt:
+        case kTrackCmdClockOffset:
             // Synchronised starts and clock offsets come with external
             // synchronisation.
             return Fail(kErrNotAvailable);
-        case 51:
+        case kTrackCmdChannelTranspose:
             if (trackId < -1 || trackId > 15)
                 return Fail(kErrInvalidRequest);
             for (int c = 0; c < 16; ++c)
                 if (trackId == -1 || trackId == c)
                     m_channelTranspose[c].store(static_cast<int8_t>(value), std::memory_order_relaxed);
             return 1;
-        case 56:
-        case 57:
+        case kTrackCmdDefaultControllerOff:
+        case kTrackCmdDefaultControllerOn:
             if (!((value >= 0 && value <= 127) || value == 256))
                 return Fail(kErrInvalidRequest);
             for (int c = 0; c < 128; ++c)
                 if (value == 256 || value == c) {
                     uint64_t bit = uint64_t{1} << (c & 63);
-                    if (command == 57)
+                    if (command == kTrackCmdDefaultControllerOn)
                         m_defaultControllers[c >> 6] |= bit;
                     else
                         m_defaultControllers[c >> 6] &= ~bit;
@@ -597,7 +597,7 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
     }
     int index = m_tracks ? FindIndex(trackId) : -1;
     if (index < 0) {
-        if (command == 47) {
+        if (command == kTrackCmdSolo) {
             m_soloOn.store(false, std::memory_order_release);
             return 1;
         }
@@ -606,7 +606,7 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
     if (!ValidateCommand(command, value, index))
         return 0;
     PlayTrack& t = m_tracks[index];
-    if (command == 36) {
+    if (command == kTrackCmdStartOffset) {
         if (t.finished.load(std::memory_order_relaxed))
             return 1;
         int64_t offset = int64_t{t.startOffset} + value;
@@ -616,17 +616,17 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
         t.timeToNext += value;
         return 1;
     }
-    if (command == 50) {
+    if (command == kTrackCmdEndGap) {
         if (value < t.tickLength)
             return Fail(kErrInvalidRequest);
         t.endGap = value - t.tickLength;
         return 1;
     }
-    if (command == 49) {
+    if (command == kTrackCmdLocate) {
         Locate(t, value, value);
         return 1;
     }
-    if (command == 47) {
+    if (command == kTrackCmdSolo) {
         m_soloId.store(trackId, std::memory_order_relaxed);
         m_soloOn.store(true, std::memory_order_release);
         return 1;
@@ -638,7 +638,7 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
     }
     uint32_t tail = m_commandTail.load(std::memory_order_relaxed);
     if (tail - m_commandHead.load(std::memory_order_acquire) >= kCommandSlots) {
-        if (command == 43)
+        if (command == kTrackCmdScheduleFilter)
             m_scheduledChanges[index].fetch_sub(1, std::memory_order_acq_rel);
         return Fail(kErrBusy);
     }
@@ -686,7 +686,7 @@ void Player::ApplyCommand(const Command& c)
         m_scheduledChanges[c.track].fetch_sub(1, std::memory_order_acq_rel);
     };
     switch (c.command) {
-        case 14:
+        case kTrackCmdFilter:
             SetFilter(t, (t.filter & 0xFFFF0000u) | (static_cast<uint32_t>(c.value) & 0xFF), running);
             dropFirstChange();
             break;
@@ -695,19 +695,19 @@ void Player::ApplyCommand(const Command& c)
             dropFirstChange();
             dropFirstChange();
             break;
-        case 37:
+        case kTrackCmdTranspose:
             t.transpose = static_cast<int8_t>(c.value);
             break;
-        case 38:
+        case kTrackCmdChannel:
             t.channel = (c.value & 0xFF) == 0xFF ? kNoChannel : static_cast<uint8_t>(c.value & 0x0F);
             break;
-        case 39:
+        case kTrackCmdVelocity:
             t.velocityOffset = static_cast<int8_t>(c.value);
             break;
-        case 40:
+        case kTrackCmdLoops:
             t.loopsLeft = c.value;
             break;
-        case 43:
+        case kTrackCmdScheduleFilter:
             // Equal times keep the order given: the later command goes second.
             if (t.change1Tick == 0) {
                 t.change1Tick = c.value;
@@ -722,12 +722,12 @@ void Player::ApplyCommand(const Command& c)
                 t.change2Filter = c.mask;
             }
             break;
-        case 54:
-        case 55:
+        case kTrackCmdControllerOff:
+        case kTrackCmdControllerOn:
             for (int k = 0; k < 128; ++k)
                 if (c.value == 256 || c.value == k) {
                     uint64_t bit = uint64_t{1} << (k & 63);
-                    if (c.command == 55)
+                    if (c.command == kTrackCmdControllerOn)
                         t.controllers[k >> 6] |= bit;
                     else
                         t.controllers[k >> 6] &= ~bit;

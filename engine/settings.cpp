@@ -124,18 +124,18 @@ bool PortInRange(Engine& engine, int32_t value)
 bool RunningAllowed(int32_t code)
 {
     switch (code) {
-        case 13:
-        case 14:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 24:
-        case 25:
-        case 31:
-        case 34:
-        case 35:
-        case 61:
+        case kOptFilterLow:
+        case kOptTrackFilter:
+        case kOptMetronomePort:
+        case kOptImmediatePort:
+        case kOptClockPort:
+        case kOptThruPort:
+        case kOptPlayedFilter:
+        case kOptRecordedFilter:
+        case kOptRecordFilter:
+        case kOptTempoScale:
+        case kOptSystemReportMask:
+        case kOptDefaultTrackPort:
             return true;
         default:
             return false;
@@ -157,23 +157,23 @@ bool FlagOption(int32_t code, int* flag, bool* on)
         int code, flag;
         bool on;
     } kTable[] = {
-        {0, kFlagThru, true},
-        {1, kFlagThru, false},
-        {5, kFlagRealTime, true},
-        {6, kFlagRealTime, false},
-        {8, kFlagClockNotify, false},
-        {9, kFlagPlayedNotify, false},
-        {10, kFlagRecordedNotify, false},
-        {11, kFlagChaseNotify, true},
-        {12, kFlagChaseNotify, false},
-        {15, kFlagSendRealTime, true},
-        {16, kFlagSendRealTime, false},
-        {17, kFlagSendClock, true},
-        {18, kFlagSendClock, false},
-        {32, kFlagRecordSysEx, true},
-        {33, kFlagRecordSysEx, false},
-        {41, kFlagQueueMode, true},
-        {42, kFlagQueueMode, false},
+        {kOptThruOn, kFlagThru, true},
+        {kOptThruOff, kFlagThru, false},
+        {kOptRealTimeOn, kFlagRealTime, true},
+        {kOptRealTimeOff, kFlagRealTime, false},
+        {kOptClockOff, kFlagClockNotify, false},
+        {kOptPlayedOff, kFlagPlayedNotify, false},
+        {kOptRecordedOff, kFlagRecordedNotify, false},
+        {kOptChaseNotifyOn, kFlagChaseNotify, true},
+        {kOptChaseNotifyOff, kFlagChaseNotify, false},
+        {kOptSendRealTimeOn, kFlagSendRealTime, true},
+        {kOptSendRealTimeOff, kFlagSendRealTime, false},
+        {kOptSendClockOn, kFlagSendClock, true},
+        {kOptSendClockOff, kFlagSendClock, false},
+        {kOptRecordSysExOn, kFlagRecordSysEx, true},
+        {kOptRecordSysExOff, kFlagRecordSysEx, false},
+        {kOptQueueOn, kFlagQueueMode, true},
+        {kOptQueueOff, kFlagQueueMode, false},
     };
     for (const auto& row : kTable)
         if (row.code == code) {
@@ -200,15 +200,15 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
         return 1;
     }
     switch (code) {
-        case 2:
-        case 3:
-        case 4:
+        case kOptSyncInternal:
+        case kOptSyncMidiClock:
+        case kOptSyncSmpte:
             s.syncMode.store(code - 2, std::memory_order_release);
             return 1;
-        case 59:
+        case kOptSyncSoftware:
             s.syncMode.store(3, std::memory_order_release);
             return 1;
-        case 7: {
+        case kOptStartPosition: {
             int64_t ticks = int64_t{value} * s.timebase.load(std::memory_order_relaxed);
             // A start beyond the tick range would wrap into a negative position.
             if (value < 0 || ticks > INT32_MAX)
@@ -216,12 +216,12 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
             s.startTicks.store(static_cast<int32_t>(ticks), std::memory_order_release);
             return 1;
         }
-        case 13:
+        case kOptFilterLow:
             if (value < 0 || value >= 256)
                 return Fail(kErrInvalidRequest);
             s.currentFilter = (s.currentFilter & 0xFFFF0000u) | static_cast<uint32_t>(value);
             return 1;
-        case 14:
+        case kOptTrackFilter:
             // Per-track filters belong to the tracks handed in for a run; with
             // none, there is no track of that id.
             if (!engine.Run().tracksAllocated.load(std::memory_order_acquire))
@@ -233,70 +233,70 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
                     return Fail(error);
             }
             return 1;
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 23:
+        case kOptMetronomePort:
+        case kOptImmediatePort:
+        case kOptClockPort:
+        case kOptThruPort:
+        case kOptSysExPort:
             if (!PortInRange(engine, value))
                 return Fail(kErrInvalidRequest);
             engine.SetRolePort(static_cast<PortRole>(code - 19), value);
             return 1;
-        case 24:
+        case kOptPlayedFilter:
             s.playedFilter.store(s.currentFilter, std::memory_order_release);
             return 1;
-        case 25:
+        case kOptRecordedFilter:
             s.recordedFilter.store(s.currentFilter, std::memory_order_release);
             return 1;
-        case 31:
+        case kOptRecordFilter:
             s.recordFilter.store(s.currentFilter, std::memory_order_release);
             return 1;
-        case 52:
+        case kOptEchoFilter:
             s.echoFilter.store(s.currentFilter, std::memory_order_release);
             return 1;
-        case 26: {
+        case kOptTimerResolution: {
             int32_t ms = value < 1 ? 1 : (value > 50 ? 50 : value);
             s.timerResolutionMs.store(ms, std::memory_order_release);
             return 1;
         }
-        case 27:
-        case 29:
+        case kOptInSysExSize:
+        case kOptOutSysExSize:
             // A buffer must at least hold F0 and F7; beyond a megabyte the
             // pools of 5 per port would take more memory than any dump needs.
             if (value < 2 || value > (1 << 20))
                 return Fail(kErrInvalidRequest);
             (code == 27 ? s.inSysExSize : s.outSysExSize) = value;
             return 1;
-        case 28:
-        case 30:
+        case kOptInSysExCount:
+        case kOptOutSysExCount:
             return 1;  // always 5 buffers
-        case 34:
+        case kOptTempoScale:
             if (value < 250 || value > 16000)
                 return Fail(kErrInvalidRequest);
             s.tempoScale.store(value, std::memory_order_release);
             return 1;
-        case 35:
+        case kOptSystemReportMask:
             s.systemReportMask.store(static_cast<uint32_t>(value) & 0xFFFF, std::memory_order_release);
             return 1;
-        case 44: {
+        case kOptControllerRange: {
             uint32_t low = value & 0xFF, high = (value >> 8) & 0xFF;
             if (value < 0 || value > 0xFFFF || high < low)
                 return Fail(kErrInvalidRequest);
             s.currentFilter = (s.currentFilter & 0xFFFFu) | (low << 16) | (high << 24);
             return 1;
         }
-        case 45:
-        case 46:
+        case kOptChaseAdd:
+        case kOptChaseRemove:
             if (value < 0 || value > 127)
                 return Fail(kErrInvalidRequest);
             s.SetChased(value, code == 45);
             return 1;
-        case 58:
+        case kOptTimerMessage:
             if (value < 0xC000 || value > 0xFFFF)
                 return Fail(kErrInvalidRequest);
             s.timerMessage.store(static_cast<uint32_t>(value), std::memory_order_release);
             return 1;
-        case 61:
+        case kOptDefaultTrackPort:
             if (!PortInRange(engine, value))
                 return Fail(kErrInvalidRequest);
             s.defaultTrackPort.store(value, std::memory_order_release);
