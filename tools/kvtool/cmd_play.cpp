@@ -27,7 +27,8 @@ namespace {
 constexpr const char* kCapturePort = "Kelvane Capture";
 constexpr const char* kPlayUsage =
     "Usage: kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]\n"
-    "TIME is a time as typed in the program (\"5.2:000\", \"12:000\") or plain ticks.\n"
+    "TIME is a time as typed in the program (\"5.2:000\", \"12:000\"), measure:beat:tick\n"
+    "(\"5:2:000\") or plain ticks.\n"
     "--capture plays into the engine's capture port and writes one line per message sent:\n"
     "microseconds after the first message, output port, bytes in hexadecimal.\n";
 
@@ -55,8 +56,15 @@ bool IsTimeText(const std::string& text)
 }
 
 // A time as the position field takes it, or plain ticks (all digits).
+// Scripts also write a measure time with colons only ("5:2:000"): with two
+// colons the text cannot be beats:ticks, so it is read as measure:beat:tick.
 int32_t ParseToolTime(const Song& song, const std::string& text)
 {
+    if (std::count(text.begin(), text.end(), ':') == 2 && text.find('.') == std::string::npos) {
+        std::string measureTime = text;
+        measureTime[measureTime.find(':')] = '.';
+        return ParseTime(TimeParamsOf(song), measureTime, true);
+    }
     if (text.find_first_not_of("0123456789") != std::string::npos)
         return ParseTime(TimeParamsOf(song), text, true);
     // More digits than any tick needs saturate, as typed times do.

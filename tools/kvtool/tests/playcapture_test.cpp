@@ -214,7 +214,7 @@ TEST_P(PlayCaptureTest, TheCaptureIsTheSongsEventsFromTheStartInOrderAtTheirTick
 }
 
 // A time as the position field takes it, and the same start as plain ticks.
-INSTANTIATE_TEST_SUITE_P(StartTexts, PlayCaptureTest, ::testing::Values("1.3:000", "192"));
+INSTANTIATE_TEST_SUITE_P(StartTexts, PlayCaptureTest, ::testing::Values("1.3:000", "1:3:000", "192"));
 
 }  // namespace
 }  // namespace kv
