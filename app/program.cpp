@@ -50,7 +50,8 @@ private:
 
 Program::Program(SettingsStore& store, Options options) : m_store(store), m_options(std::move(options))
 {
-    m_timer = std::make_unique<QtAutoSaveTimer>([this] { m_doc->OnAutoSaveTimer(); });
+    m_timer = std::make_unique<QtTimer>("autoSaveTimer");
+    m_timer->SetFired([this] { m_doc->OnAutoSaveTimer(); });
     m_doc = std::make_unique<CMidiDoc>(m_messages, m_settings, m_clock, *m_timer);
     m_frame = std::make_unique<CMainFrame>(CMainFrame::Parts{m_messages, m_store, m_settings, *m_doc,
                                                              m_options.programFolder, m_options.shareFolder});

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "app/autosavetimer.h"
 #include "app/document/mididoc.h"
 #include "app/settings/settings.h"
 #include "platform/qt/qtmessages.h"
+#include "platform/qt/qttimer.h"
 #include "platform/settingsstore.h"
 
 namespace kv {
@@ -47,8 +47,8 @@ private:
     Options m_options;
     QtMessages m_messages;
     Settings m_settings;
-    SteadyClock m_clock;
-    std::unique_ptr<QtAutoSaveTimer> m_timer;
+    SteadyClockMs m_clock;
+    std::unique_ptr<QtTimer> m_timer;  // the automatic save's
     std::unique_ptr<CMidiDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<Host> m_host;

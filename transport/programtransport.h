@@ -22,6 +22,9 @@
 //   hint kind 14 while playing:       m_transport->MuteSoloChanged();
 //   the document's UndoHost:          IsPlaying() -> m_transport->IsPlaying();
 //                                     RefreshPlaying(song, dropped) -> m_transport->RefreshPlaying(dropped);
+//   a window that takes engine notifications (record, sync, meters,
+//   keyboard):                        Notifications().Subscribe(window, {ML_...}),
+//                                     kept in a NotificationSubscription
 //   exit, after WriteSettings:        m_transport->Shutdown();
 //
 // TransportHost (transport/transporthost.h) is the window's side, e.g.:
@@ -40,6 +43,7 @@
 #include <vector>
 
 #include "transport/enginebinding.h"
+#include "transport/notificationdispatcher.h"
 #include "transport/transport.h"
 
 namespace kv {
@@ -49,7 +53,10 @@ public:
     ProgramTransport(Messages& messages, Settings& settings, Song& song, TransportHost& host)
         : m_engine(messages, settings), m_transport(m_engine, song, settings, messages, host)
     {
-        m_engine.SetSink(&m_transport);
+        m_engine.SetSink(&m_notifications);
+        // The transport also refreshes the position after every wake-up
+        // (NotificationsTaken), whatever the wake-up brought.
+        m_notifications.Subscribe(m_transport, {ML_STOPPED, ML_CLOCK, ML_TEMPO});
     }
     ~ProgramTransport() { Shutdown(); }
     ProgramTransport(const ProgramTransport&) = delete;
@@ -83,10 +90,15 @@ public:
     // The output device choice until the MIDI Configure sheet exists.
     bool ChooseOutput(const std::string& deviceName) { return m_engine.ChooseOutput(deviceName); }
 
+    // Where every receiver of the engine's notifications subscribes; the
+    // transport is one of them.
+    NotificationDispatcher& Notifications() { return m_notifications; }
     EngineBinding& Engine() { return m_engine; }
     Transport& Core() { return m_transport; }
 
 private:
+    // Outlives the binding that hands it notifications.
+    NotificationDispatcher m_notifications;
     EngineBinding m_engine;
     Transport m_transport;
 };

@@ -3,25 +3,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/timer.h"
+
 namespace kv {
 
 class Messages;
 
-// The wall clock of the automatic save, in milliseconds; tests give a fake.
-class AutoSaveClock {
-public:
-    virtual ~AutoSaveClock() = default;
-    virtual int64_t NowMs() const = 0;
-};
-
-// The repeating timer (window timer 20) the automatic save runs on.
-class AutoSaveTimer {
-public:
-    virtual ~AutoSaveTimer() = default;
-    // False when no timer could be had.
-    virtual bool Start(int intervalMs) = 0;
-    virtual void Stop() = 0;
-};
+// The automatic save measures on a monotonic clock and runs on a repeating
+// platform timer (window timer 20); tests give simulated time.
+using AutoSaveClock = MonotonicClock;
+using AutoSaveTimer = Timer;
 
 // The automatic save's state: the due time (0 = none pending) and the
 // one-minute timer that checks it.

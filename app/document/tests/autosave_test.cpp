@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/tests/docfixture.h"
+#include "platform/simulatedtime.h"
 #include "song/trackstore.h"
 #include "song/undostep.h"
 
@@ -173,6 +174,36 @@ TEST(AutoSaveRecovery, NoFileAsksNothing)
     AutoSaveFixture f;
     EXPECT_FALSE(f.doc->RecoverAutoSave());
     EXPECT_TRUE(f.messages.shown().empty());
+}
+
+// The document on the platform's timer and clock, as the program runs it:
+// nothing is called by hand, only time passes.
+TEST(AutoSave, RunsOnThePlatformTimerAsTimePasses)
+{
+    TempFolder folder;
+    FakeMessages messages;
+    Settings settings;
+    settings.autoSaveFile = folder.File("KVP$Auto.sav");
+    settings.autoSave = 2;  // minutes
+    SimulatedTime time;
+    SimulatedTimer timer(time);
+    CMidiDoc doc(messages, settings, time, timer);
+    timer.SetFired([&doc] { doc.OnAutoSaveTimer(); });
+    doc.SetDefaultSongFile(folder.File("missing.mid"));
+    doc.OnNewDocument();
+
+    Edit(doc, "Timed edit");
+    EXPECT_EQ(timer.IntervalMs(), AutoSave::kTimerMs);
+    // Due two minutes after the edit; the timer checks once a minute.
+    time.Advance(2 * 60000 - 1);
+    EXPECT_FALSE(std::filesystem::exists(settings.autoSaveFile));
+    EXPECT_EQ(timer.Firings(), 1);
+    time.Advance(1);
+    EXPECT_TRUE(std::filesystem::exists(settings.autoSaveFile));
+    EXPECT_FALSE(timer.Running());
+    // Nothing more to save: an hour passes without a firing.
+    time.Advance(60 * 60000);
+    EXPECT_EQ(timer.Firings(), 2);
 }
 
 }  // namespace

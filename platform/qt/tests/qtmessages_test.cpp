@@ -5,17 +5,14 @@
 #include <QApplication>
 
 #include "platform/qt/tests/boxcatcher.h"
+#include "platform/qt/tests/testapp.h"
 
 namespace kv {
 namespace {
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "kv_platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return test::TestApp();
 }
 
 TEST(QtMessages, FailuresAndQuestionsShowTheirOwnIcons)
