@@ -4,7 +4,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/document/autosave.h"
+#include "document/autosave.h"
 
 namespace kv {
 

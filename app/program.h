@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/autosavetimer.h"
-#include "app/document/mididoc.h"
-#include "app/settings/settings.h"
+#include "document/mididoc.h"
 #include "platform/qt/qtmessages.h"
 #include "platform/settingsstore.h"
+#include "settings/settings.h"
 
 namespace kv {
 
