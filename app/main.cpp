@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/program.h"
-#include "app/settings/programfolder.h"
 #include "platform/qt/qtsettings.h"
 #include "platform/settingsstore.h"
+#include "settings/programfolder.h"
 
 // kvpro [--quit-after-startup] [--] [song.mid]
 // --quit-after-startup ends the program as soon as the main window is up and

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/document/mididoc.h"
-#include "app/document/recentfiles.h"
-#include "app/document/startup.h"
-#include "app/settings/settings.h"
+#include "document/mididoc.h"
+#include "document/recentfiles.h"
+#include "document/startup.h"
+#include "settings/settings.h"
 
 class QAction;
 class QComboBox;

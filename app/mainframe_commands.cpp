@@ -18,19 +18,19 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/document/windowlayout.h"
 #include "app/mainframe.h"
-#include "app/settings/programfolder.h"
-#include "app/settings/settingsio.h"
 #include "app/tipdialog.h"
 #include "app/ui/preferencessheet.h"
 #include "controls/exports.h"
 #include "controls/ui/kvplib.h"
+#include "document/windowlayout.h"
 #include "libraries/patchlibrary.h"
 #include "libraries/patchnamessheet.h"
 #include "libraries/ui/patchnamesdialog.h"
 #include "platform/qt/qtmessages.h"
 #include "platform/settingsstore.h"
+#include "settings/programfolder.h"
+#include "settings/settingsio.h"
 #include "transport/programtransport.h"
 
 namespace kv {

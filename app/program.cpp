@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "app/document/startup.h"
 #include "app/mainframe.h"
-#include "app/settings/settingsio.h"
+#include "document/startup.h"
 #include "files/filesettings.h"
+#include "settings/settingsio.h"
 #include "transport/programtransport.h"
 #include "transport/transporthost.h"
 

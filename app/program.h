@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/document/mididoc.h"
-#include "app/settings/settings.h"
+#include "document/mididoc.h"
 #include "platform/qt/qtmessages.h"
 #include "platform/qt/qttimer.h"
 #include "platform/settingsstore.h"
+#include "settings/settings.h"
 
 namespace kv {
 

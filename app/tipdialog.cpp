@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/strings/stringtable.h"
 #include "controls/tips.h"
 #include "controls/ui/kvplib.h"
+#include "strings/stringtable.h"
 
 namespace kv {
 

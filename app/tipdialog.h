@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/recentfiles.h"
+#include "document/recentfiles.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/strings/stringtable.h"
+#include "strings/stringtable.h"
 
 namespace kv {
 

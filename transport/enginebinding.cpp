@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/settings/settings.h"
 #include "platform/messages.h"
+#include "settings/settings.h"
 
 namespace kv {
 

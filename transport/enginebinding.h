@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "app/settings/enginesetup.h"
 #include "engine/midilib.h"
+#include "settings/enginesetup.h"
 #include "transport/midilibrary.h"
 
 namespace kv {

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "app/settings/settings.h"
 #include "platform/messages.h"
+#include "settings/settings.h"
 #include "transport/enginebinding.h"
 
 namespace kv {

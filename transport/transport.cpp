@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/settings/settings.h"
 #include "platform/messages.h"
+#include "settings/settings.h"
 #include "song/pack.h"
 #include "song/song.h"
 #include "song/timebase.h"

@@ -10,9 +10,9 @@
 #include <QListView>
 #include <fstream>
 
-#include "app/document/defaultsong.h"
 #include "app/mainframe.h"
 #include "app/tests/startedprogram.h"
+#include "document/defaultsong.h"
 
 namespace kv {
 namespace {

@@ -23,12 +23,12 @@
 
 #include <unistd.h>
 
-#include "app/document/defaultsong.h"
-#include "app/document/windowlayout.h"
 #include "app/program.h"
 #include "app/tests/startedprogram.h"
 #include "app/tipdialog.h"
 #include "controls/ui/kvspinbutton.h"
+#include "document/defaultsong.h"
+#include "document/windowlayout.h"
 #include "files/songfiles.h"
 #include "platform/memorysettings.h"
 #include "platform/qt/tests/boxcatcher.h"

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/settings/preferences.h"
+#include "settings/preferences.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/strings/stringtable.h"
 #include "files/songfiles.h"
 #include "files/tests/smfbuilder.h"
 #include "song/song.h"
+#include "strings/stringtable.h"
 
 namespace kv::test {
 namespace {

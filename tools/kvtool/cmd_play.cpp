@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "song/mapbuild.h"
 #include "song/timetext.h"
 #include "tools/kvtool/cmd_engine.h"

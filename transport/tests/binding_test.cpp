@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "platform/fakemessages.h"
+#include "settings/settings.h"
 #include "transport/enginebinding.h"
 #include "transport/tests/transportfixture.h"
 

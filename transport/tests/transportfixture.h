@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "engine/midilib.h"
 #include "platform/fakemessages.h"
+#include "settings/settings.h"
 #include "transport/programtransport.h"
 #include "transport/transporthost.h"
 #include "transport/wakeloop.h"

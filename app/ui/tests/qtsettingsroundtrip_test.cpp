@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "app/settings/settingsio.h"
 #include "platform/qt/qtsettings.h"
+#include "settings/settingsio.h"
 
 namespace kv {
 namespace {
