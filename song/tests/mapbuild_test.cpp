@@ -11,42 +11,13 @@
 #include "song/scan.h"
 #include "song/song.h"
 #include "song/songreset.h"
+#include "song/tests/conductorevents.h"
 #include "song/timeconvert.h"
 #include "song/timetext.h"
 #include "song/trackstore.h"
 
 namespace kv {
 namespace {
-
-Event TimeSig(int32_t time, uint8_t numerator, uint8_t denomPower, int32_t clicks)
-{
-    Event e;
-    e.time = time;
-    e.status = uint8_t(EventKind::TimeSig);
-    e.data1 = numerator;
-    e.data2 = denomPower;
-    e.value = clicks;
-    return e;
-}
-
-Event KeySig(int32_t time, uint8_t key, bool minor)
-{
-    Event e;
-    e.time = time;
-    e.status = uint8_t(EventKind::KeySig);
-    e.data1 = key;
-    e.data2 = minor ? 1 : 0;
-    return e;
-}
-
-Event Tempo(int32_t time, int32_t bpm100)
-{
-    Event e;
-    e.time = time;
-    e.status = uint8_t(EventKind::Tempo);
-    e.SetTempo(bpm100);
-    return e;
-}
 
 // Records which maps each rebuild really changed.
 class RecordingBuilder : public TimeMapBuilder {

@@ -5,6 +5,7 @@
 
 #include "song/eventops.h"
 #include "song/pack.h"
+#include "song/tests/conductorevents.h"
 #include "song/tests/songfixture.h"
 
 namespace kv::test {
@@ -25,13 +26,6 @@ Event Pgm(int32_t time, uint8_t status, uint8_t program, int bank)
 {
     Event e = Ev(time, status, program);
     e.SetBank(bank);
-    return e;
-}
-
-Event Tempo(int32_t time, int32_t bpm100)
-{
-    Event e = Ev(time, 0x00);
-    e.SetTempo(bpm100);
     return e;
 }
 

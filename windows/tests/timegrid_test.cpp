@@ -10,29 +10,10 @@
 #include "song/mapbuild.h"
 #include "song/song.h"
 #include "song/songreset.h"
+#include "song/tests/conductorevents.h"
 
 namespace kv {
 namespace {
-
-Event TimeSig(int32_t time, uint8_t numerator, uint8_t denomPower)
-{
-    Event e;
-    e.time = time;
-    e.status = uint8_t(EventKind::TimeSig);
-    e.data1 = numerator;
-    e.data2 = denomPower;
-    e.value = numerator;
-    return e;
-}
-
-Event Tempo(int32_t time, int32_t bpm100)
-{
-    Event e;
-    e.time = time;
-    e.status = uint8_t(EventKind::Tempo);
-    e.SetTempo(bpm100);
-    return e;
-}
 
 // A song at timebase 120 whose maps come from track zero through the map
 // builder: two measures of 4/4 (0..959), then 7/8 from tick 960, with or
