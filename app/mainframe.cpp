@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "app/commandactions.h"
+#include "app/documentcommands.h"
 #include "app/tipdialog.h"
 #include "controls/spinlogic.h"
 #include "controls/ui/kvspinbutton.h"
@@ -20,26 +22,11 @@
 #include "platform/qt/qtmessages.h"
 #include "song/timeconvert.h"
 #include "song/timetext.h"
+#include "transport/transportcommands.h"
+#include "windows/commandtable.h"
 
 namespace kv {
 namespace {
-
-// A toolbar picture drawn from a few characters, for the commands that have
-// no standard icon.
-QIcon GlyphIcon(const QString& text)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(text.size() > 2 ? 8 : 11);
-    painter.setFont(font);
-    painter.setPen(QApplication::palette().color(QPalette::ButtonText));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
-    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-    return QIcon(pixmap);
-}
 
 // Widths counted in the interface font's average character width.
 int CharWidths(const QWidget* w, double count)
@@ -47,21 +34,14 @@ int CharWidths(const QWidget* w, double count)
     return int(w->fontMetrics().averageCharWidth() * count + 0.5);
 }
 
-struct WindowCommand {
-    const char* name;
-    const char* text;
-    const char* glyph;
-};
-
-// The window commands, in menu and toolbar order. Their windows come with
-// later parts of the program; until then the commands stay disabled.
-constexpr WindowCommand kWindowCommands[] = {
-    {"actionEventList", "&Event List", "EL"}, {"actionPianoRoll", "&Piano Roll", "PR"},
-    {"actionScore", "&Score", "Sc"},          {"actionControllerView", "&Controller View", "CV"},
-    {"actionDrumView", "&Drum View", "DV"},   {"actionSongView", "Song &View", "SV"},
-    {"actionKeyboard", "&Keyboard", "Kb"},    {"actionStepRecord", "Step &Record", "SR"},
-    {"actionMixer", "&Mixer", "Mx"},
-};
+// The toolbars' commands, in order; 0 is a separator.
+constexpr int32_t kMainToolbarFiles[] = {kCmdFileNew, kCmdFileOpen, kCmdFileSave};
+constexpr int32_t kMainToolbarEdits[] = {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdEditUndo};
+constexpr int32_t kMainToolbarHelp[] = {kCmdFilePrint, kCmdHelpTopics, kCmdContextHelp};
+constexpr int32_t kPlayToolbarTransport[] = {kCmdRecord, kCmdPlay, kCmdStop, kCmdRewind, kCmdFastForward};
+constexpr int32_t kWindowsToolbar[] = {kCmdEventList,      kCmdPianoRoll,  kCmdScore,
+                                       kCmdControllerView, kCmdDrumView,   kCmdSongView,
+                                       kCmdKeyboard,       kCmdStepRecord, kCmdMixer};
 
 }  // namespace
 
@@ -78,6 +58,10 @@ CMainFrame::CMainFrame(Parts parts, QWidget* parent)
     setWindowTitle("Kelvane Professional");
     m_doc.onAddRecent = [this](const std::string& path) { AddRecent(path); };
     m_doc.onTitleChanged = [this] { RefreshTitle(); };
+    // No song window exists yet to come first in the route.
+    m_documentCommands = std::make_unique<DocumentCommands>(m_doc);
+    m_router.SetDocument(m_documentCommands.get());
+    m_router.SetFrame(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -106,18 +90,6 @@ void CMainFrame::CreateMainWindow()
     m_doc.AddView(this);
 }
 
-QAction* CMainFrame::AddAction(QMenu* menu, const QString& name, const QString& text,
-                               std::function<void()> run)
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    if (run)
-        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    else
-        action->setEnabled(false);
-    return action;
-}
-
 QAction* CMainFrame::ActionNamed(const QString& name) const
 {
     return findChild<QAction*>(name);
@@ -125,23 +97,20 @@ QAction* CMainFrame::ActionNamed(const QString& name) const
 
 void CMainFrame::CreateMenus()
 {
-    QStyle* s = style();
-    m_fileMenu = menuBar()->addMenu(tr("&File"));
-    QAction* a = AddAction(m_fileMenu, "actionNew", tr("&New"), [this] { FileNew(); });
-    a->setShortcut(QKeySequence::New);
-    a->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-    a = AddAction(m_fileMenu, "actionOpen", tr("&Open..."), [this] { FileOpen(); });
-    a->setShortcut(QKeySequence::Open);
-    a->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    a = AddAction(m_fileMenu, "actionSave", tr("&Save"), [this] { FileSave(); });
-    a->setShortcut(QKeySequence::Save);
-    a->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-    AddAction(m_fileMenu, "actionSaveAs", tr("Save &As..."), [this] { FileSaveAs(); });
-    m_fileMenu->addSeparator();
-    AddAction(m_fileMenu, "actionPrint", tr("&Print..."), nullptr)->setIcon(GlyphIcon("Pr"));
-    m_recentSeparator = m_fileMenu->addSeparator();
+    m_commands = new CommandActions(this, m_router);
+    // The recent files sit between Print and Exit.
+    m_commands->FillMenuBar(menuBar(), [this](QMenu* menu, int32_t id) {
+        if (id == kCmdAppExit)
+            AddRecentItems(menu);
+    });
+    RefreshCommands();
+}
+
+void CMainFrame::AddRecentItems(QMenu* menu)
+{
+    m_recentSeparator = menu->addSeparator();
     for (int i = 0; i < kRecentFiles; ++i) {
-        QAction* recent = m_fileMenu->addAction(QString());
+        QAction* recent = menu->addAction(QString());
         recent->setObjectName(QString("actionRecent%1").arg(i + 1));
         recent->setVisible(false);
         connect(recent, &QAction::triggered, this, [this, i] {
@@ -150,50 +119,6 @@ void CMainFrame::CreateMenus()
         });
         m_recentActions.push_back(recent);
     }
-    m_fileMenu->addSeparator();
-    a = AddAction(m_fileMenu, "actionExit", tr("E&xit"), [this] { close(); });
-    a->setShortcut(QKeySequence::Quit);
-
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    AddAction(edit, "actionUndo", tr("&Undo"), [this] {
-        if (m_doc.journal().EditUndo(m_doc.song(), m_doc.IsPlaying(), false))
-            m_doc.SongReplaced(false);
-    })->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
-    edit->addSeparator();
-    AddAction(edit, "actionCut", tr("Cu&t"), nullptr)->setIcon(GlyphIcon("Cut"));
-    AddAction(edit, "actionCopy", tr("&Copy"), nullptr)->setIcon(GlyphIcon("Cp"));
-    AddAction(edit, "actionPaste", tr("&Paste"), nullptr)->setIcon(GlyphIcon("Pst"));
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-        ActionNamed("actionUndo")->setEnabled(m_doc.journal().CanUndo(m_doc.IsPlaying(), false));
-    });
-
-    QMenu* options = menuBar()->addMenu(tr("&Options"));
-    AddAction(options, "actionPreferences", tr("&Preferences..."), [this] { OptionsPreferences(); });
-    AddAction(options, "actionPatchNames", tr("Patch &Names..."), [this] { PatchNames(); });
-
-    QMenu* window = menuBar()->addMenu(tr("&Window"));
-    m_windowMenu = window;
-    for (const WindowCommand& c : kWindowCommands)
-        AddAction(window, c.name, tr(c.text), nullptr)->setIcon(GlyphIcon(c.glyph));
-    window->addSeparator();
-    AddAction(window, "actionSavePositions", tr("Save window positions now"),
-              [this] { SaveWindowPositionsNow(); });
-    AddAction(window, "actionRestorePositions", tr("Restore saved window positions now"),
-              [this] { RestoreWindowPositions(); });
-    m_alwaysSave = AddAction(window, "actionAlwaysSavePositions",
-                             tr("Always save window positions when exiting"), [this] {
-                                 m_settings.svSetting = m_alwaysSave->isChecked();
-                                 SaveSettings();
-                             });
-    m_alwaysSave->setCheckable(true);
-    connect(window, &QMenu::aboutToShow, this, [this] { m_alwaysSave->setChecked(m_settings.svSetting); });
-
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    AddAction(help, "actionHelpTopics", tr("&Help Topics"), nullptr)->setIcon(GlyphIcon("?"));
-    AddAction(help, "actionHelpContext", tr("&Context Help"), nullptr)->setIcon(GlyphIcon("?>"));
-    help->addSeparator();
-    AddAction(help, "actionTipOfTheDay", tr("&Tip of the Day..."), [this] { TipOfTheDay(false); });
-    AddAction(help, "actionAbout", tr("&About Kelvane Professional..."), [this] { About(); });
 }
 
 void CMainFrame::CreateToolbars()
@@ -210,9 +135,7 @@ void CMainFrame::CreateMainToolbar()
     bar->setObjectName("MainToolbar");
     bar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     addToolBar(Qt::TopToolBarArea, bar);
-    bar->addAction(ActionNamed("actionNew"));
-    bar->addAction(ActionNamed("actionOpen"));
-    bar->addAction(ActionNamed("actionSave"));
+    m_commands->FillToolBar(bar, kMainToolbarFiles);
     bar->addSeparator();
     m_selectTrack = new QComboBox(bar);
     m_selectTrack->setObjectName("selectTrack");
@@ -224,8 +147,7 @@ void CMainFrame::CreateMainToolbar()
     });
     bar->addWidget(m_selectTrack);
     bar->addSeparator();
-    for (const char* name : {"actionCut", "actionCopy", "actionPaste", "actionUndo"})
-        bar->addAction(ActionNamed(name));
+    m_commands->FillToolBar(bar, kMainToolbarEdits);
     bar->addSeparator();
     bar->addWidget(new QLabel(tr("From:"), bar));
     m_from = CreateTimeField(bar, "fromField", CMidiDoc::TimeField::From);
@@ -233,8 +155,7 @@ void CMainFrame::CreateMainToolbar()
     bar->addWidget(new QLabel(tr("To:"), bar));
     m_to = CreateTimeField(bar, "toField", CMidiDoc::TimeField::To);
     bar->addSeparator();
-    for (const char* name : {"actionPrint", "actionHelpTopics", "actionHelpContext"})
-        bar->addAction(ActionNamed(name));
+    m_commands->FillToolBar(bar, kMainToolbarHelp);
 }
 
 void CMainFrame::CreatePlayToolbar()
@@ -247,25 +168,9 @@ void CMainFrame::CreatePlayToolbar()
     addToolBar(Qt::TopToolBarArea, bar);
     m_now = CreateTimeField(bar, "nowField", CMidiDoc::TimeField::Now);
     bar->addSeparator();
-    // Transport and clock sources arrive with the engine binding.
-    QStyle* s = style();
-    const struct {
-        const char* name;
-        const char* text;
-        QIcon icon;
-    } transport[] = {
-        {"actionRecord", "Record", GlyphIcon("Rec")},
-        {"actionPlay", "Play", s->standardIcon(QStyle::SP_MediaPlay)},
-        {"actionStop", "Stop", s->standardIcon(QStyle::SP_MediaStop)},
-        {"actionRewind", "Rewind", s->standardIcon(QStyle::SP_MediaSkipBackward)},
-        {"actionFastForward", "Fast Forward", s->standardIcon(QStyle::SP_MediaSeekForward)},
-    };
-    for (const auto& t : transport) {
-        QAction* a = bar->addAction(t.icon, tr(t.text));
-        a->setObjectName(t.name);
-        a->setEnabled(false);
-    }
+    m_commands->FillToolBar(bar, kPlayToolbarTransport);
     bar->addSeparator();
+    // The clock sources wait for synchronisation.
     const char* sources[][3] = {{"actionSyncInternal", "Internal", "Int"},
                                 {"actionSyncMidi", "MIDI", "MID"},
                                 {"actionSyncSmpte", "SMPTE", "SMP"},
@@ -295,8 +200,7 @@ void CMainFrame::CreateWindowsToolbar()
     QToolBar* bar = new QToolBar(tr("Windows Toolbar"), this);
     bar->setObjectName("WindowsToolbar");
     addToolBar(Qt::TopToolBarArea, bar);
-    for (const WindowCommand& c : kWindowCommands)
-        bar->addAction(ActionNamed(c.name));
+    m_commands->FillToolBar(bar, kWindowsToolbar);
 }
 
 void CMainFrame::CreatePaletteToolbar()
@@ -537,6 +441,10 @@ void CMainFrame::OnUpdate(const CNotify& hint)
         default:
             break;
     }
+    // What the song now holds changes what can be undone; the position moving
+    // while playing changes nothing the commands look at.
+    if (hint.kind != kNotifyPlayPosition)
+        RefreshCommands();
 }
 
 }  // namespace kv

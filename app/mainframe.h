@@ -10,6 +10,7 @@
 #include "document/recentfiles.h"
 #include "document/startup.h"
 #include "settings/settings.h"
+#include "windows/commandrouter.h"
 
 class QAction;
 class QComboBox;
@@ -22,6 +23,8 @@ class QUrl;
 
 namespace kv {
 
+class CommandActions;
+class DocumentCommands;
 class KVSpinButton;
 class PatchLibrary;
 class ProgramTransport;
@@ -33,8 +36,9 @@ class TipDialog;
 // file commands, drops and the window layout. The document decides; this
 // window shows and forwards. It is also the host of the start-up sequence
 // and a view of the document (the Select Track list, the time fields and
-// the time-signature pane follow the hints).
-class CMainFrame : public QMainWindow, public StartupHost, public DocView {
+// the time-signature pane follow the hints). Last in the commands' route, it
+// takes the file, option, layout, help and transport commands.
+class CMainFrame : public QMainWindow, public StartupHost, public DocView, public CommandHandler {
     Q_OBJECT
 
 public:
@@ -64,6 +68,10 @@ public:
     void OnUpdate(const CNotify& hint) override;
 
     // --- commands ------------------------------------------------------------
+    std::optional<CommandState> QueryCommand(int32_t id) override;
+    void RunCommand(int32_t id) override;
+    // Enabled and checked states of every action, from the route.
+    void RefreshCommands();
     void FileNew();
     void FileOpen();
     bool FileSave();
@@ -125,7 +133,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QAction* AddAction(QMenu* menu, const QString& name, const QString& text, std::function<void()> run);
     void CreateMenus();
     void CreateToolbars();
     void CreateMainToolbar();
@@ -142,6 +149,7 @@ private:
     void RefreshTempo();
     void RebuildTrackList();
     void RefreshTrackEntry(int track);
+    void AddRecentItems(QMenu* menu);
     void RefreshRecentMenu();
     void RefreshTitle();
     void AddRecent(const std::string& path);
@@ -165,19 +173,18 @@ private:
     QLabel* m_progressPane = nullptr;
     QLabel* m_timePane = nullptr;
     QLabel* m_timeSigPane = nullptr;
-    QMenu* m_fileMenu = nullptr;
     QAction* m_recentSeparator = nullptr;
     QList<QAction*> m_recentActions;
-    QAction* m_alwaysSave = nullptr;
     QSplashScreen* m_logo = nullptr;
     TipDialog* m_tips = nullptr;
     RecentFiles m_recent;
     Settings m_storedSettings;
     std::unique_ptr<PatchLibrary> m_patches;
     ProgramTransport* m_transport = nullptr;
-    QList<QAction*> m_transportActions;
+    CommandRouter m_router;
+    std::unique_ptr<DocumentCommands> m_documentCommands;
+    CommandActions* m_commands = nullptr;
     QTimer* m_idleRefresh = nullptr;
-    QMenu* m_windowMenu = nullptr;
     bool m_updatingTracks = false;
     size_t m_fieldCaret = std::string::npos;
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/commandactions.h"
 #include "app/mainframe.h"
 #include "app/tipdialog.h"
 #include "app/ui/preferencessheet.h"
@@ -32,6 +33,8 @@
 #include "settings/programfolder.h"
 #include "settings/settingsio.h"
 #include "transport/programtransport.h"
+#include "transport/transportcommands.h"
+#include "windows/commandtable.h"
 
 namespace kv {
 namespace {
@@ -58,6 +61,88 @@ QString EngineLine(ProgramTransport* transport, const std::string& file)
 }
 
 }  // namespace
+
+// --- the commands the main window takes ------------------------------------------
+
+std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
+{
+    switch (id) {
+        case kCmdFileNew:
+        case kCmdFileOpen:
+        case kCmdFileSave:
+        case kCmdFileSaveAs:
+        case kCmdAppExit:
+        case kCmdPreferences:
+        case kCmdPatchNames:
+        case kCmdSavePositions:
+        case kCmdRestorePositions:
+        case kCmdTipOfTheDay:
+        case kCmdAbout:
+            return CommandState{true, false};
+        case kCmdAlwaysSavePositions:
+            return CommandState{true, m_settings.svSetting != 0};
+        default:
+            break;
+    }
+    // Without a transport its commands stay disabled.
+    if (FindTransportCommand(id))
+        return CommandState{m_transport && m_transport->IsEnabled(id),
+                            m_transport && m_transport->IsChecked(id)};
+    return std::nullopt;
+}
+
+void CMainFrame::RunCommand(int32_t id)
+{
+    switch (id) {
+        case kCmdFileNew:
+            FileNew();
+            return;
+        case kCmdFileOpen:
+            FileOpen();
+            return;
+        case kCmdFileSave:
+            FileSave();
+            return;
+        case kCmdFileSaveAs:
+            FileSaveAs();
+            return;
+        case kCmdAppExit:
+            close();
+            return;
+        case kCmdPreferences:
+            OptionsPreferences();
+            return;
+        case kCmdPatchNames:
+            PatchNames();
+            return;
+        case kCmdSavePositions:
+            SaveWindowPositionsNow();
+            return;
+        case kCmdRestorePositions:
+            RestoreWindowPositions();
+            return;
+        case kCmdAlwaysSavePositions:
+            m_settings.svSetting = !m_settings.svSetting;
+            SaveSettings();
+            return;
+        case kCmdTipOfTheDay:
+            TipOfTheDay(false);
+            return;
+        case kCmdAbout:
+            About();
+            return;
+        default:
+            if (m_transport && FindTransportCommand(id))
+                m_transport->OnCommand(id);
+            return;
+    }
+}
+
+void CMainFrame::RefreshCommands()
+{
+    if (m_commands)
+        m_commands->Refresh();
+}
 
 // --- start-up steps ------------------------------------------------------------
 

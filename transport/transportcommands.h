@@ -26,12 +26,16 @@ enum TransportCommand : int32_t {
 // shown after '\t' (display only), the key the command itself carries, and
 // whether it carries a check mark. A key is carried by one command only; the
 // text may show a key another command carries for it (Space: Play/Stop runs
-// Play or Stop).
+// Play or Stop). These rows are the Transport menu's part of the program's
+// command table (windows/commandtable.h).
 struct TransportCommandInfo {
     int32_t id;
     const char* menuText;     // null: no menu item (Space in the views)
     const char* accelerator;  // Qt key sequence text; null when the command carries none
     bool checkable;
+    const char* name;    // the action's object name
+    const char* icon;    // toolbar picture; null: not on a toolbar
+    const char* prompt;  // the status bar's text while the item is highlighted
 };
 
 std::span<const TransportCommandInfo> TransportCommands();

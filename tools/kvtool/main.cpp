@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "tools/kvtool/cmd_commands.h"
 #include "tools/kvtool/cmd_engine.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
@@ -23,6 +24,7 @@ constexpr Command kCommands[] = {
     {"play", "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]",
      "play a song file through the program's transport", RunPlay},
     {"timing", "[--seconds N] [--load]", "measure playback timing into the capture port", RunTiming},
+    {"commands", "", "the program's commands: id, menu, key and prompt", RunCommands},
 };
 
 void PrintHelp(std::FILE* out)

@@ -1,0 +1,155 @@
+#include "app/commandactions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QToolBar>
+#include <cstring>
+
+#include "transport/transportcommands.h"
+
+namespace kv {
+namespace {
+
+// The table's icon names the style draws itself.
+constexpr struct {
+    const char* name;
+    QStyle::StandardPixmap pixmap;
+} kStyleIcons[] = {
+    {"document-new", QStyle::SP_FileIcon},
+    {"document-open", QStyle::SP_DialogOpenButton},
+    {"document-save", QStyle::SP_DialogSaveButton},
+    {"edit-undo", QStyle::SP_ArrowBack},
+    {"media-playback-start", QStyle::SP_MediaPlay},
+    {"media-playback-stop", QStyle::SP_MediaStop},
+    {"media-skip-backward", QStyle::SP_MediaSkipBackward},
+    {"media-seek-forward", QStyle::SP_MediaSeekForward},
+};
+
+QIcon IconNamed(const QWidget* window, const char* name)
+{
+    const QString text = QString::fromLatin1(name);
+    if (text.startsWith("glyph:"))
+        return GlyphIcon(text.mid(6));
+    for (const auto& i : kStyleIcons)
+        if (text == i.name)
+            return window->style()->standardIcon(i.pixmap);
+    return QIcon::fromTheme(text);
+}
+
+// The item's text without its mnemonic and shown key: "Play" for
+// "&Play\tSpace", for the toolbar's tips.
+QString PlainText(const char* text)
+{
+    QString plain = QString::fromUtf8(text);
+    plain.truncate(plain.indexOf('\t') < 0 ? plain.size() : plain.indexOf('\t'));
+    plain.remove('&');
+    return plain;
+}
+
+}  // namespace
+
+QIcon GlyphIcon(const QString& text)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(text.size() > 2 ? 8 : 11);
+    painter.setFont(font);
+    painter.setPen(QApplication::palette().color(QPalette::ButtonText));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
+    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
+    return QIcon(pixmap);
+}
+
+CommandActions::CommandActions(QWidget* window, const CommandRouter& router)
+    : QObject(window), m_router(router)
+{
+    for (const CommandInfo& c : CommandTable())
+        m_actions[c.id] = Create(window, c);
+}
+
+QAction* CommandActions::Create(QWidget* window, const CommandInfo& c)
+{
+    // Children of the window, so that the window finds them by object name.
+    auto* a = new QAction(window);
+    a->setObjectName(QString::fromLatin1(c.name));
+    a->setProperty("command", c.id);
+    if (FindTransportCommand(c.id))
+        a->setProperty("transportCommand", c.id);
+    if (c.text) {
+        a->setText(QString::fromUtf8(c.text));
+        a->setToolTip(PlainText(c.text));
+    }
+    if (c.key)
+        a->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
+    if (c.icon)
+        a->setIcon(IconNamed(window, c.icon));
+    a->setStatusTip(QString::fromUtf8(c.prompt));
+    a->setCheckable(c.checkable);
+    // Every key works in the whole window, whether or not its item is in a
+    // menu (Space has none).
+    window->addAction(a);
+    const int32_t id = c.id;
+    connect(a, &QAction::triggered, this, [this, id] {
+        m_router.Run(id);
+        if (afterCommand)
+            afterCommand(id);
+        Refresh();
+    });
+    return a;
+}
+
+QAction* CommandActions::Action(int32_t id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CommandActions::FillMenuBar(QMenuBar* bar, const std::function<void(QMenu*, int32_t)>& beforeItem)
+{
+    QMenu* menu = nullptr;
+    const char* menuText = nullptr;
+    for (const CommandInfo& c : CommandTable()) {
+        if (!c.menu)
+            continue;
+        if (!menuText || std::strcmp(menuText, c.menu) != 0) {
+            menuText = c.menu;
+            menu = bar->addMenu(tr(c.menu));
+            // Enabled and checked states are asked for as a menu opens.
+            connect(menu, &QMenu::aboutToShow, this, &CommandActions::Refresh);
+        }
+        if (beforeItem)
+            beforeItem(menu, c.id);
+        if (c.separatorBefore)
+            menu->addSeparator();
+        menu->addAction(Action(c.id));
+    }
+}
+
+void CommandActions::FillToolBar(QToolBar* bar, std::span<const int32_t> ids) const
+{
+    for (const int32_t id : ids) {
+        if (id == 0)
+            bar->addSeparator();
+        else if (QAction* a = Action(id))
+            bar->addAction(a);
+    }
+}
+
+void CommandActions::Refresh()
+{
+    for (const auto& [id, action] : m_actions) {
+        const CommandState state = m_router.State(id);
+        action->setEnabled(state.enabled);
+        if (action->isCheckable())
+            action->setChecked(state.checked);
+    }
+}
+
+}  // namespace kv

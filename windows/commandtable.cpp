@@ -1,0 +1,126 @@
+#include "windows/commandtable.h"
+
+#include <string>
+#include <vector>
+
+#include "transport/transportcommands.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kFile = "&File";
+constexpr const char* kEdit = "&Edit";
+constexpr const char* kOptions = "&Options";
+constexpr const char* kTransport = "&Transport";
+constexpr const char* kWindow = "&Window";
+constexpr const char* kHelp = "&Help";
+
+// The menus before the Transport menu.
+constexpr CommandInfo kBeforeTransport[] = {
+    {kCmdFileNew, kFile, "&New", "Ctrl+N", false, false, "actionNew", "document-new", "Create a new song"},
+    {kCmdFileOpen, kFile, "&Open...", "Ctrl+O", false, false, "actionOpen", "document-open",
+     "Open an existing song"},
+    {kCmdFileSave, kFile, "&Save", "Ctrl+S", false, false, "actionSave", "document-save", "Save the song"},
+    {kCmdFileSaveAs, kFile, "Save &As...", nullptr, false, false, "actionSaveAs", nullptr,
+     "Save the song with a new name"},
+    {kCmdFilePrint, kFile, "&Print...", nullptr, false, true, "actionPrint", "glyph:Pr", "Print the score"},
+    {kCmdAppExit, kFile, "E&xit", "Ctrl+Q", false, true, "actionExit", nullptr,
+     "Quit the program; prompts to save the song"},
+    {kCmdEditUndo, kEdit, "&Undo", nullptr, false, false, "actionUndo", "edit-undo", "Undo the last change"},
+    {kCmdEditCut, kEdit, "Cu&t", nullptr, false, true, "actionCut", "glyph:Cut",
+     "Cut the selection and put it on the clipboard"},
+    {kCmdEditCopy, kEdit, "&Copy", nullptr, false, false, "actionCopy", "glyph:Cp",
+     "Copy the selection to the clipboard"},
+    {kCmdEditPaste, kEdit, "&Paste", nullptr, false, false, "actionPaste", "glyph:Pst",
+     "Insert what the clipboard holds"},
+    {kCmdPreferences, kOptions, "&Preferences...", nullptr, false, false, "actionPreferences", nullptr,
+     "Change the program's preferences"},
+    {kCmdPatchNames, kOptions, "Patch &Names...", nullptr, false, false, "actionPatchNames", nullptr,
+     "Choose the patch names of each port and channel"},
+};
+
+// The menus after the Transport menu.
+constexpr CommandInfo kAfterTransport[] = {
+    {kCmdEventList, kWindow, "&Event List", nullptr, false, false, "actionEventList", "glyph:EL",
+     "Open an event list window"},
+    {kCmdPianoRoll, kWindow, "&Piano Roll", nullptr, false, false, "actionPianoRoll", "glyph:PR",
+     "Open a piano roll window"},
+    {kCmdScore, kWindow, "&Score", nullptr, false, false, "actionScore", "glyph:Sc", "Open a score window"},
+    {kCmdControllerView, kWindow, "&Controller View", nullptr, false, false, "actionControllerView",
+     "glyph:CV", "Open a controller view window"},
+    {kCmdDrumView, kWindow, "&Drum View", nullptr, false, false, "actionDrumView", "glyph:DV",
+     "Open a drum view window"},
+    {kCmdSongView, kWindow, "Song &View", nullptr, false, false, "actionSongView", "glyph:SV",
+     "Open the song view window"},
+    {kCmdKeyboard, kWindow, "&Keyboard", nullptr, false, false, "actionKeyboard", "glyph:Kb",
+     "Open the keyboard window"},
+    {kCmdStepRecord, kWindow, "Step &Record", nullptr, false, false, "actionStepRecord", "glyph:SR",
+     "Open the step record window"},
+    {kCmdMixer, kWindow, "&Mixer", nullptr, false, false, "actionMixer", "glyph:Mx", "Open a mixer window"},
+    {kCmdSavePositions, kWindow, "Save window positions now", nullptr, false, true, "actionSavePositions",
+     nullptr, "Save the places of the main window and the song windows"},
+    {kCmdRestorePositions, kWindow, "Restore saved window positions now", nullptr, false, false,
+     "actionRestorePositions", nullptr, "Put the windows back in their saved places"},
+    {kCmdAlwaysSavePositions, kWindow, "Always save window positions when exiting", nullptr, true, false,
+     "actionAlwaysSavePositions", nullptr, "Save the window places whenever the program ends"},
+    {kCmdHelpTopics, kHelp, "&Help Topics", nullptr, false, false, "actionHelpTopics", "glyph:?",
+     "List the help topics"},
+    {kCmdContextHelp, kHelp, "&Context Help", nullptr, false, false, "actionHelpContext", "glyph:?>",
+     "Show help on the item clicked next"},
+    {kCmdTipOfTheDay, kHelp, "&Tip of the Day...", nullptr, false, true, "actionTipOfTheDay", nullptr,
+     "Show a tip on using the program"},
+    {kCmdAbout, kHelp, "&About Kelvane Professional...", nullptr, false, false, "actionAbout", nullptr,
+     "Show the program's version and the MIDI engine's"},
+};
+
+std::vector<CommandInfo> BuildTable()
+{
+    std::vector<CommandInfo> table(std::begin(kBeforeTransport), std::end(kBeforeTransport));
+    // The transport's rows are its own (transport/transportcommands.cpp).
+    for (const TransportCommandInfo& t : TransportCommands()) {
+        table.push_back({t.id, t.menuText ? kTransport : nullptr, t.menuText, t.accelerator, t.checkable,
+                         false, t.name, t.icon, t.prompt});
+    }
+    table.insert(table.end(), std::begin(kAfterTransport), std::end(kAfterTransport));
+    return table;
+}
+
+}  // namespace
+
+std::span<const CommandInfo> CommandTable()
+{
+    static const std::vector<CommandInfo> table = BuildTable();
+    return table;
+}
+
+const CommandInfo* FindCommand(int32_t id)
+{
+    for (const CommandInfo& c : CommandTable())
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+std::string CommandMenuPath(const CommandInfo& command)
+{
+    if (!command.menu || !command.text)
+        return {};
+    // The menu by its name, the item as its text reads, mnemonic and all.
+    std::string menu = command.menu;
+    std::erase(menu, '&');
+    const std::string text = command.text;
+    return menu + "/" + text.substr(0, text.find('\t'));
+}
+
+std::string CommandShownKey(const CommandInfo& command)
+{
+    if (command.text) {
+        const std::string text = command.text;
+        const size_t tab = text.find('\t');
+        if (tab != std::string::npos)
+            return text.substr(tab + 1);
+    }
+    return command.key ? command.key : "";
+}
+
+}  // namespace kv

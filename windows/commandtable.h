@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kv {
+
+// The program's command ids beside the transport's (transport/transportcommands.h).
+// The file, edit and help commands keep the numbers the platform's framework
+// conventionally gives them; the program's own start at 32900.
+enum ProgramCommand : int32_t {
+    kCmdFileNew = 57600,
+    kCmdFileOpen = 57601,
+    kCmdFileSave = 57603,
+    kCmdFileSaveAs = 57604,
+    kCmdFilePrint = 57607,
+    kCmdAppExit = 57665,
+    kCmdEditUndo = 57643,
+    kCmdEditCut = 57635,
+    kCmdEditCopy = 57634,
+    kCmdEditPaste = 57637,
+    kCmdHelpTopics = 57667,
+    kCmdContextHelp = 57670,
+    kCmdAbout = 57664,
+    kCmdPreferences = 32900,
+    kCmdPatchNames = 32901,
+    kCmdTipOfTheDay = 32902,
+    kCmdSavePositions = 32903,
+    kCmdRestorePositions = 32904,
+    kCmdAlwaysSavePositions = 32905,
+    kCmdEventList = 32910,
+    kCmdPianoRoll = 32911,
+    kCmdScore = 32912,
+    kCmdControllerView = 32913,
+    kCmdDrumView = 32914,
+    kCmdSongView = 32915,
+    kCmdKeyboard = 32916,
+    kCmdStepRecord = 32917,
+    kCmdMixer = 32918,
+};
+
+// One program command. Rows come in menu order; a row whose menu is null has
+// no menu item (its key still works in the window). The text keeps its '&'
+// mnemonic and may show a key after '\t' that another command carries for it
+// (Play shows Space, which Play/Stop carries). Whether a command is enabled
+// or checked, and what it does, is up to the handler that takes it
+// (windows/commandrouter.h); a command no handler takes is disabled.
+struct CommandInfo {
+    int32_t id;
+    const char* menu;  // the menu's own text ("&File"); null: no menu item
+    const char* text;  // the item's text with its mnemonic
+    const char* key;   // the key the command carries, as Qt's portable key text; null: none
+    bool checkable;
+    bool separatorBefore;  // a separator above the item in its menu
+    const char* name;      // the action's object name
+    const char* icon;      // toolbar picture: a theme icon name, or "glyph:XY" for drawn letters
+    const char* prompt;    // the status bar's text while the item is highlighted
+};
+
+// Every command of the main window, in menu order.
+std::span<const CommandInfo> CommandTable();
+const CommandInfo* FindCommand(int32_t id);
+
+// "Transport/&Play" for Play (the menu's name, the item's text); empty for a command without a menu item.
+std::string CommandMenuPath(const CommandInfo& command);
+// The key a user reads for the command: the one its text shows, else the one
+// it carries; empty when none.
+std::string CommandShownKey(const CommandInfo& command);
+
+}  // namespace kv
