@@ -102,7 +102,6 @@ public:
     // The transport drives the Play Controls Toolbar and the Transport menu;
     // without one they stay disabled.
     void AttachTransport(ProgramTransport* transport);
-    void RefreshTransportActions();
     // A run started or ended: the actions follow, and with "UpdateTimer"
     // below 10 the play position is refreshed continuously while it lasts.
     void TransportPlayingChanged(bool playing);

@@ -442,11 +442,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     CloseLogo();
     if (m_transport && m_transport->IsPlaying())
         m_transport->OnCommand(kCmdStop);
-    SaveSettings();
-    if (m_settings.svSetting) {
+    // The layout first, so the one sync in SaveSettings writes both.
+    if (m_settings.svSetting)
         SaveWindowPositionsNow();
-        m_store.Sync();
-    }
+    SaveSettings();
     event->accept();
 }
 

@@ -16,17 +16,12 @@ namespace kv {
 void CMainFrame::AttachTransport(ProgramTransport* transport)
 {
     m_transport = transport;
-    RefreshTransportActions();
-}
-
-void CMainFrame::RefreshTransportActions()
-{
     RefreshCommands();
 }
 
 void CMainFrame::TransportPlayingChanged(bool playing)
 {
-    RefreshTransportActions();
+    RefreshCommands();
     if (!m_idleRefresh) {
         m_idleRefresh = new QTimer(this);
         m_idleRefresh->setTimerType(Qt::PreciseTimer);

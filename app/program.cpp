@@ -100,7 +100,7 @@ bool Program::StartUp()
     }
     m_frame->AttachTransport(m_transport.get());
     m_transport->ConnectAtStartUp();
-    m_frame->RefreshTransportActions();
+    m_frame->RefreshCommands();
     // A device chosen at start-up is kept even if this run ends in a crash.
     m_frame->SaveSettings();
     return true;

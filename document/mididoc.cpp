@@ -149,8 +149,10 @@ bool CMidiDoc::LoadRequested(OpenedSong* opened)
     m_autoSave.Cancel();
     m_loading = true;
     BeginStep(m_song, opened ? kLoadSongStep : kNewSongStep, true);
-    const bool ok = opened && LoadOpenedSong(m_files, *opened);
-    if (!ok) {
+    const bool ok = opened != nullptr;
+    if (ok) {
+        LoadOpenedSong(m_files, *opened);
+    } else {
         m_files.state.documentPath.clear();
         if (!LoadDefaultSong(m_files))
             MakeEmptySong();

@@ -203,7 +203,7 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
         case kOptSyncInternal:
         case kOptSyncMidiClock:
         case kOptSyncSmpte:
-            s.syncMode.store(code - 2, std::memory_order_release);
+            s.syncMode.store(code - kOptSyncInternal, std::memory_order_release);
             return 1;
         case kOptSyncSoftware:
             s.syncMode.store(3, std::memory_order_release);
@@ -240,7 +240,7 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
         case kOptSysExPort:
             if (!PortInRange(engine, value))
                 return Fail(kErrInvalidRequest);
-            engine.SetRolePort(static_cast<PortRole>(code - 19), value);
+            engine.SetRolePort(static_cast<PortRole>(code - kOptMetronomePort), value);
             return 1;
         case kOptPlayedFilter:
             s.playedFilter.store(s.currentFilter, std::memory_order_release);
@@ -265,7 +265,7 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
             // pools of 5 per port would take more memory than any dump needs.
             if (value < 2 || value > (1 << 20))
                 return Fail(kErrInvalidRequest);
-            (code == 27 ? s.inSysExSize : s.outSysExSize) = value;
+            (code == kOptInSysExSize ? s.inSysExSize : s.outSysExSize) = value;
             return 1;
         case kOptInSysExCount:
         case kOptOutSysExCount:
@@ -289,7 +289,7 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
         case kOptChaseRemove:
             if (value < 0 || value > 127)
                 return Fail(kErrInvalidRequest);
-            s.SetChased(value, code == 45);
+            s.SetChased(value, code == kOptChaseAdd);
             return 1;
         case kOptTimerMessage:
             if (value < 0xC000 || value > 0xFFFF)

@@ -23,7 +23,7 @@ bool AtomicFile::Open(const std::string& path)
         return false;
     m_buffer.clear();
     m_buffer.reserve(kBufferSize);
-    m_fd = m_ops.CreateTemp(path, m_tempPath);
+    m_fd = m_ops.CreateTemp(m_path, m_tempPath);
     return m_fd >= 0;
 }
 

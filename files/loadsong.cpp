@@ -91,7 +91,7 @@ bool OpenSongFile(SongFiles& files, const std::string& path, OpenedSong& opened)
 
 // Loads and merges replace or append whole tracks: they run in steps that
 // record nothing, so Edit Undo never half-restores a song across files.
-bool LoadOpenedSong(SongFiles& files, OpenedSong& opened)
+void LoadOpenedSong(SongFiles& files, OpenedSong& opened)
 {
     UndoStep step(files.song, "Load Song", true);
     ResetAll(files);
@@ -109,13 +109,15 @@ bool LoadOpenedSong(SongFiles& files, OpenedSong& opened)
     if (files.settings.fastPlay)
         PackAll(files.song, *messages);
     files.state.modified = false;
-    return true;
 }
 
 bool LoadSong(SongFiles& files, const std::string& path)
 {
     OpenedSong opened;
-    return OpenSongFile(files, path, opened) && LoadOpenedSong(files, opened);
+    if (!OpenSongFile(files, path, opened))
+        return false;
+    LoadOpenedSong(files, opened);
+    return true;
 }
 
 bool MergeSong(SongFiles& files, const std::string& path)

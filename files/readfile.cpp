@@ -13,8 +13,6 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kOpenEnd = 0x7FFFFFFF;
-
 // A track's Events could not be built (too many for memory): it stays in
 // the song, empty, so the tracks after it keep their numbers.
 void EmptyTrack(ReadContext& ctx, int i)

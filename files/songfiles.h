@@ -45,8 +45,8 @@ struct OpenedSong {
 bool OpenSongFile(SongFiles& files, const std::string& path, OpenedSong& opened);
 // Reads an opened file as the song: the song is reset, the path becomes
 // the document's. Chunk problems end the load at that chunk and keep what
-// was read, so this always succeeds.
-bool LoadOpenedSong(SongFiles& files, OpenedSong& opened);
+// was read, so this cannot fail.
+void LoadOpenedSong(SongFiles& files, OpenedSong& opened);
 // OpenSongFile, then LoadOpenedSong. On failure the song is as it was.
 bool LoadSong(SongFiles& files, const std::string& path);
 // Appends the file's tracks after the song's last track, rescaled to the

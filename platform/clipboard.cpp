@@ -33,16 +33,16 @@ bool IsMimeType(std::string_view text)
            std::all_of(subtype.begin(), subtype.end(), IsTokenChar);
 }
 
-bool Clipboard::Put(const ClipboardFormats& formats)
+bool Clipboard::Put(ClipboardFormats formats)
 {
     if (formats.empty())
         return false;
     ClipboardFormats lower;
-    for (const auto& [mime, bytes] : formats) {
+    for (auto& [mime, bytes] : formats) {
         if (!IsMimeType(mime))
             return false;
         // Two spellings of one type would leave which one wins to chance.
-        if (!lower.emplace(Lower(mime), bytes).second)
+        if (!lower.emplace(Lower(mime), std::move(bytes)).second)
             return false;
     }
     return DoPut(lower);
@@ -52,7 +52,7 @@ bool Clipboard::Put(const std::string& mime, std::vector<uint8_t> bytes)
 {
     ClipboardFormats formats;
     formats.emplace(mime, std::move(bytes));
-    return Put(formats);
+    return Put(std::move(formats));
 }
 
 bool Clipboard::Has(const std::string& mime) const

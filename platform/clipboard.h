@@ -25,7 +25,7 @@ public:
     // Replaces everything on the clipboard with these formats. False, and
     // the clipboard as it was, when there is no format, a name is no MIME
     // type ("type/subtype"), or the window system refused.
-    bool Put(const ClipboardFormats& formats);
+    bool Put(ClipboardFormats formats);
     bool Put(const std::string& mime, std::vector<uint8_t> bytes);
     bool Has(const std::string& mime) const;
     // False, and bytes empty, when the clipboard holds no such format.

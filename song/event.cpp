@@ -1,6 +1,20 @@
 #include "song/event.h"
 
+#include "song/timeconvert.h"
+
 namespace kv {
+
+void Event::SetTempo(int32_t bpm100)
+{
+    // 0 and negative values divide by nothing: all ones, clamped to the
+    // slowest tempo.
+    SetTempoUs(TempoUsFromValue(bpm100 > 0 ? uint32_t(bpm100) : 0));
+}
+
+uint16_t Event::TempoBpm100() const
+{
+    return TempoValueFromUs(TempoUs());
+}
 
 std::string_view EventKindLabel(EventKind kind)
 {

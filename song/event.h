@@ -37,7 +37,6 @@ inline constexpr uint8_t kSelectedFlag = 0x80;
 // rounded) down to the slowest tempo a file's three bytes hold (3.58).
 inline constexpr uint32_t kFastestTempoUs = 91554;
 inline constexpr uint32_t kSlowestTempoUs = 0xFFFFFF;
-inline constexpr uint64_t kTempoUsTimesBpm100 = 6000000000u;  // microseconds a minute x 100
 inline constexpr uint8_t kBankHighMask = 0x7F;
 
 // One stored event. Arrays of Events are contiguous and sorted by time; equal
@@ -90,18 +89,9 @@ struct Event {
     }
     // A typed tempo in beats per minute x 100 (12000 = 120.00), held as the
     // nearest microseconds.
-    void SetTempo(int32_t bpm100)
-    {
-        const uint64_t v = bpm100 > 0 ? uint64_t(bpm100) : 0;
-        SetTempoUs(v ? uint32_t(std::min<uint64_t>((kTempoUsTimesBpm100 + v / 2) / v, kSlowestTempoUs))
-                     : kSlowestTempoUs);
-    }
+    void SetTempo(int32_t bpm100);
     // Beats per minute x 100 as shown: to the nearest hundredth.
-    uint16_t TempoBpm100() const
-    {
-        const uint64_t us = TempoUs() ? TempoUs() : 1;
-        return uint16_t(std::min<uint64_t>((kTempoUsTimesBpm100 + us / 2) / us, 65535));
-    }
+    uint16_t TempoBpm100() const;
     // The bend -8192..8191 of a pitch bend.
     int Bend() const { return (data2 * 128 + data1) - 8192; }
 

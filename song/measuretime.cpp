@@ -7,8 +7,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kOpenEnd = std::numeric_limits<int32_t>::max();
-
 int32_t Saturate(int64_t v)
 {
     return static_cast<int32_t>(

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint8_t kOwn[3] = {0x00, 0x00, 0x5B};
 constexpr int32_t kFirstStreamSize = 0xFE00;
-constexpr int32_t kOpenEnd = 0x7FFFFFFF;  // To when the song sets no end
 
 // An entry waiting to be written: a note-off, a bank-select controller or a
 // wave preparation record. At equal times the controllers and records leave

@@ -40,7 +40,7 @@ struct Song {
     TempoMap tempoMap;
     uint32_t smpteOffset = 0x60000300;  // 00:00:03.00 at 30 frames per second
     int32_t from = 0;
-    int32_t to = 0x7FFFFFFF;
+    int32_t to = kOpenEnd;
     int32_t waveLead = 240;  // "WAVEPrep" quarter notes x timebase
     int32_t timeFormat = 3;
     int32_t firstMeasure = 1;

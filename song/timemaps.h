@@ -5,6 +5,10 @@
 
 namespace kv {
 
+// The open end of song time: To when the song sets no end, and the tick that
+// stands for "to the end" wherever a range is asked for.
+inline constexpr int32_t kOpenEnd = 0x7FFFFFFF;
+
 // The three maps derived from track zero. They are rebuilt whole (mapbuild.h),
 // never edited in place, so an index into one stays valid until the next
 // rebuild. Each keeps a cursor on the entry used last: conversions walk a song

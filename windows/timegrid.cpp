@@ -9,8 +9,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kOpenEnd = std::numeric_limits<int32_t>::max();
-
 int32_t ClampTick(int64_t tick)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(tick, std::numeric_limits<int32_t>::min(), kOpenEnd));

@@ -57,8 +57,8 @@ const char* FluidBackend::OutputDetail(int index)
         return "";
     if (m_open.expired() && !m_probed) {
         // Opening is the only sure test of a driver; the probe closes again
-        // at once.
-        std::unique_ptr<SynthOut> synth(SynthOut::Create());
+        // at once, so it loads no SoundFont.
+        std::unique_ptr<SynthOut> synth(SynthOut::Create(false));
         std::string tried;
         Opened(synth && synth->OpenAudio(m_drivers, &tried) ? synth->Driver() : "");
     }

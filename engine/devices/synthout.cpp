@@ -54,6 +54,9 @@ const char* FindSoundFont()
     return nullptr;
 }
 
+namespace {
+
+// Plays one MIDI message on the synthesiser; false for one it cannot take.
 bool PlayOnSynth(fluid_synth_t* synth, const uint8_t* bytes, size_t length)
 {
     if (length == 0)
@@ -101,7 +104,9 @@ bool PlayOnSynth(fluid_synth_t* synth, const uint8_t* bytes, size_t length)
     }
 }
 
-SynthOut* SynthOut::Create()
+}  // namespace
+
+SynthOut* SynthOut::Create(bool loadSoundFont)
 {
     // Probing drivers that are absent logs errors; they are expected here and
     // the engine reports its own failures.
@@ -120,7 +125,8 @@ SynthOut* SynthOut::Create()
     }
     // Without a SoundFont the synthesiser still takes every message; it is
     // silent, which is better than refusing the configuration.
-    if (const char* font = FindSoundFont())
+    const char* font = loadSoundFont ? FindSoundFont() : nullptr;
+    if (font != nullptr)
         fluid_synth_sfload(synth, font, 1);
     return new SynthOut(settings, synth);
 }

@@ -20,9 +20,10 @@ namespace kv::engine {
 // message wakes rendering before the driver's next period.
 class SynthOut final : public MidiOut {
 public:
-    // A synthesiser with the General MIDI SoundFont loaded and no audio
-    // driver yet; null when FluidSynth cannot create one.
-    static SynthOut* Create();
+    // A synthesiser with the General MIDI SoundFont loaded (unless only its
+    // audio driver is to be tried) and no audio driver yet; null when
+    // FluidSynth cannot create one.
+    static SynthOut* Create(bool loadSoundFont = true);
     ~SynthOut() override;
     SynthOut(const SynthOut&) = delete;
     SynthOut& operator=(const SynthOut&) = delete;
@@ -46,7 +47,6 @@ public:
     // has cleared); false when the synthesiser was silent and left alone.
     // On the audio thread.
     bool RenderPeriod(int frames, float* left, float* right);
-    fluid_synth_t* Synth() const { return m_synth; }
 
 private:
     SynthOut(fluid_settings_t* settings, fluid_synth_t* synth);
@@ -67,9 +67,6 @@ private:
     std::atomic<bool> m_wake{false};
     std::atomic<bool> m_ready{false};
 };
-
-// Plays one MIDI message on the synthesiser; false for one it cannot take.
-bool PlayOnSynth(fluid_synth_t* synth, const uint8_t* bytes, size_t length);
 
 // The SoundFont the synthesiser loads: the larger General MIDI bank when
 // installed, else the small one; null when neither exists.

@@ -5,6 +5,7 @@
 
 #include "tools/kvtool/cmd_engine.h"
 #include "tools/kvtool/command.h"
+#include "transport/midilibrary.h"
 
 namespace kv::tool {
 
@@ -16,14 +17,6 @@ struct DeviceCalls {
     MidiLibGetDeviceBackendFn backend;
     MidiLibGetDeviceDetailFn detail;
 };
-
-int32_t KeyOf(const char* name)
-{
-    int32_t sum = 0;
-    for (int i = 0; i < 31 && name[i] != '\0'; ++i)
-        sum += static_cast<signed char>(name[i]);
-    return sum;
-}
 
 void PrintList(const DeviceCalls& calls, int input)
 {
@@ -37,10 +30,10 @@ void PrintList(const DeviceCalls& calls, int input)
         calls.backend(input, i, backend, sizeof backend);
         calls.detail(input, i, detail, sizeof detail);
         if (detail[0] == '\0')
-            std::printf("  %2d  key %-10u  %-10s  %s\n", i, static_cast<uint32_t>(KeyOf(name)), backend,
+            std::printf("  %2d  key %-10u  %-10s  %s\n", i, static_cast<uint32_t>(DeviceKeyOf(name)), backend,
                         name);
         else
-            std::printf("  %2d  key %-10u  %-10s  %-31s  %s\n", i, static_cast<uint32_t>(KeyOf(name)),
+            std::printf("  %2d  key %-10u  %-10s  %-31s  %s\n", i, static_cast<uint32_t>(DeviceKeyOf(name)),
                         backend, name, detail);
     }
 }

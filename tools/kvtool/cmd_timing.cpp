@@ -19,6 +19,7 @@
 #include "song/streamwriter.h"
 #include "tools/kvtool/cmd_engine.h"
 #include "tools/kvtool/command.h"
+#include "transport/midilibrary.h"
 
 namespace kv::tool {
 
@@ -84,14 +85,6 @@ struct PlayCalls {
     }
 };
 
-int32_t KeyOf(const char* name)
-{
-    int32_t sum = 0;
-    for (int i = 0; i < 31 && name[i] != '\0'; ++i)
-        sum += static_cast<signed char>(name[i]);
-    return sum;
-}
-
 // Configures the named output as port 0 and connects without a window.
 bool OpenPort(const PlayCalls& calls, const std::string& port)
 {
@@ -105,7 +98,7 @@ bool OpenPort(const PlayCalls& calls, const std::string& port)
         std::fprintf(stderr, "kvtool: no MIDI output named '%s' (see kvtool devices)\n", port.c_str());
         return false;
     }
-    std::string config = "D0," + std::to_string(static_cast<uint32_t>(KeyOf(port.c_str())));
+    std::string config = "D0," + std::to_string(static_cast<uint32_t>(DeviceKeyOf(port)));
     if (!calls.init(config.c_str())) {
         calls.Report("configuring the engine");
         // The device's own account of why it did not open.
