@@ -5,7 +5,6 @@
 #include "app/mainframe.h"
 #include "document/startup.h"
 #include "files/filesettings.h"
-#include "settings/settingsio.h"
 #include "transport/programtransport.h"
 #include "transport/transporthost.h"
 
@@ -84,8 +83,6 @@ bool Program::StartUp()
     // later write changes only what differs from it, so a second instance,
     // or a device missing this run, never overwrites what it did not change.
     Settings asStored;
-    ReadSettings(m_store, asStored, true, m_options.programFolder, nullptr);
-    m_frame->SetStoredSettings(asStored);
     StartupContext context{m_store,
                            m_settings,
                            *m_doc,
@@ -93,8 +90,11 @@ bool Program::StartUp()
                            m_options.programFolder,
                            m_options.shareFolder + "/" + kDefaultSongName,
                            m_options.commandLineFile,
-                           &m_transport->Setup()};
-    if (!kv::StartUp(*m_frame, context)) {
+                           &m_transport->Setup(),
+                           &asStored};
+    const bool started = kv::StartUp(*m_frame, context);
+    m_frame->SetStoredSettings(asStored);
+    if (!started) {
         m_transport->Shutdown();
         return false;
     }

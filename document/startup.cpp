@@ -5,6 +5,7 @@
 #include "document/mididoc.h"
 #include "platform/messages.h"
 #include "platform/settingsstore.h"
+#include "settings/enginesetup.h"
 #include "settings/settingsio.h"
 
 namespace kv {
@@ -18,7 +19,12 @@ bool StartUp(StartupHost& host, StartupContext& c)
     host.CreateMainWindow();
     host.ShowLogo();
     c.doc.SetDefaultSongFile(c.defaultSongFile);
-    if (!ReadSettings(c.store, c.settings, true, c.programFolder, c.engine)) {
+    bool read = ReadSettings(c.store, c.settings, true, c.programFolder, nullptr);
+    if (c.asStored)
+        *c.asStored = c.settings;
+    if (read && c.engine)
+        read = c.engine->Configure(c.settings);
+    if (!read) {
         c.messages.ShowInfo(202);
         host.CloseLogo();
         return false;

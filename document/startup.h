@@ -42,6 +42,9 @@ struct StartupContext {
     std::string defaultSongFile;  // the shipped default song
     std::string commandLineFile;  // empty: none
     EngineSetup* engine = nullptr;
+    // Receives the settings as the store held them, before the engine's
+    // configuration (the synthesiser offer) changes any; may be null.
+    Settings* asStored = nullptr;
 };
 
 // The start-up sequence, in order: controls, main window and logo, settings,
