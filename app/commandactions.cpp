@@ -121,6 +121,7 @@ void CommandActions::FillMenuBar(QMenuBar* bar, const std::function<void(QMenu*,
         if (!menuText || std::strcmp(menuText, c.menu) != 0) {
             menuText = c.menu;
             menu = bar->addMenu(tr(c.menu));
+            m_menus[c.menu] = menu;
             // Enabled and checked states are asked for as a menu opens.
             connect(menu, &QMenu::aboutToShow, this, &CommandActions::Refresh);
         }
@@ -130,6 +131,15 @@ void CommandActions::FillMenuBar(QMenuBar* bar, const std::function<void(QMenu*,
             menu->addSeparator();
         menu->addAction(Action(c.id));
     }
+}
+
+QMenu* CommandActions::MenuOf(int32_t id) const
+{
+    const CommandInfo* command = FindCommand(id);
+    if (!command || !command->menu)
+        return nullptr;
+    const auto it = m_menus.find(command->menu);
+    return it == m_menus.end() ? nullptr : it->second;
 }
 
 void CommandActions::FillToolBar(QToolBar* bar, std::span<const int32_t> ids) const

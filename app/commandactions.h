@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <string>
 
 #include "windows/commandrouter.h"
 #include "windows/commandtable.h"
@@ -33,6 +34,8 @@ public:
     CommandActions(QWidget* window, const CommandRouter& router);
 
     QAction* Action(int32_t id) const;
+    // The menu FillMenuBar made for the command's menu; null before then.
+    QMenu* MenuOf(int32_t id) const;
     // The menus of the table on the bar, in table order. beforeItem is called
     // before each item is added (the File menu's recent files go before Exit).
     void FillMenuBar(QMenuBar* bar, const std::function<void(QMenu*, int32_t id)>& beforeItem = {});
@@ -47,6 +50,7 @@ private:
 
     const CommandRouter& m_router;
     std::map<int32_t, QAction*> m_actions;
+    std::map<std::string, QMenu*> m_menus;
 };
 
 }  // namespace kv

@@ -19,11 +19,15 @@
 #include "controls/spinlogic.h"
 #include "controls/ui/kvspinbutton.h"
 #include "libraries/patchlibrary.h"
+#include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessages.h"
 #include "song/timeconvert.h"
 #include "song/timetext.h"
 #include "transport/transportcommands.h"
+#include "windows/activewindow.h"
 #include "windows/commandtable.h"
+#include "windows/ui/songwindows.h"
+#include "windows/windowcommands.h"
 
 namespace kv {
 namespace {
@@ -66,6 +70,10 @@ CMainFrame::CMainFrame(Parts parts, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The song windows go first, out of the route, while the document and
+    // this window are whole.
+    m_router.SetActiveWindow(nullptr);
+    m_windows.reset();
     m_doc.RemoveView(this);
     m_doc.onAddRecent = nullptr;
     m_doc.onTitleChanged = nullptr;
@@ -77,9 +85,7 @@ void CMainFrame::CreateMainWindow()
     if (m_built)
         return;
     m_built = true;
-    m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName("mdiArea");
-    setCentralWidget(m_mdi);
+    CreateWindowArea();
     CreateMenus();
     CreateToolbars();
     CreateStatusPanes();
@@ -103,6 +109,7 @@ void CMainFrame::CreateMenus()
         if (id == kCmdAppExit)
             AddRecentItems(menu);
     });
+    AddWindowList();
     RefreshCommands();
 }
 

@@ -23,14 +23,20 @@ class QUrl;
 
 namespace kv {
 
+class ActiveWindowCommands;
 class CommandActions;
 class DocumentCommands;
 class KVSpinButton;
 class PatchLibrary;
 class ProgramTransport;
+class QtClipboard;
 class QtMessages;
 class SettingsStore;
+class SongWindow;
+class SongWindows;
 class TipDialog;
+class WindowMenuCommands;
+struct ActiveContext;
 
 // The program's main window: menus, the four toolbars, the status bar, the
 // file commands, drops and the window layout. The document decides; this
@@ -125,6 +131,9 @@ public:
     const RecentFiles& Recent() const { return m_recent; }
     TipDialog* Tips() const { return m_tips; }
     WindowPlacement CurrentPlacement() const;
+    // The song windows in the window area; each kind of window registers
+    // its factory here.
+    SongWindows& Windows() const { return *m_windows; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -139,6 +148,12 @@ private:
     void CreateWindowsToolbar();
     void CreatePaletteToolbar();
     void CreateStatusPanes();
+    // The window area, its song windows and their place in the command route.
+    void CreateWindowArea();
+    void ActiveWindowChanged(SongWindow* window);
+    void AddWindowList();
+    // The song's and the program's part of the active window's context.
+    ActiveContext ProgramContext() const;
     KVSpinButton* CreateTimeField(QToolBar* bar, const QString& name, CMidiDoc::TimeField field);
     void TimeFieldNotify(KVSpinButton* spin, CMidiDoc::TimeField field, int code);
     void RefreshTimeFields();
@@ -182,6 +197,10 @@ private:
     ProgramTransport* m_transport = nullptr;
     CommandRouter m_router;
     std::unique_ptr<DocumentCommands> m_documentCommands;
+    std::unique_ptr<QtClipboard> m_clipboard;
+    std::unique_ptr<SongWindows> m_windows;
+    std::unique_ptr<WindowMenuCommands> m_windowMenu;
+    std::unique_ptr<ActiveWindowCommands> m_activeCommands;
     CommandActions* m_commands = nullptr;
     QTimer* m_idleRefresh = nullptr;
     bool m_updatingTracks = false;

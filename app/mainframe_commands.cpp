@@ -35,6 +35,8 @@
 #include "transport/programtransport.h"
 #include "transport/transportcommands.h"
 #include "windows/commandtable.h"
+#include "windows/ui/songwindows.h"
+#include "windows/windowcommands.h"
 
 namespace kv {
 namespace {
@@ -84,6 +86,9 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         default:
             break;
     }
+    if (m_windowMenu)
+        if (std::optional<CommandState> window = m_windowMenu->QueryCommand(id))
+            return window;
     // Without a transport its commands stay disabled.
     if (FindTransportCommand(id))
         return CommandState{m_transport && m_transport->IsEnabled(id),
@@ -132,7 +137,9 @@ void CMainFrame::RunCommand(int32_t id)
             About();
             return;
         default:
-            if (m_transport && FindTransportCommand(id))
+            if (m_windowMenu && m_windowMenu->QueryCommand(id))
+                m_windowMenu->RunCommand(id);
+            else if (m_transport && FindTransportCommand(id))
                 m_transport->OnCommand(id);
             return;
     }
@@ -226,8 +233,8 @@ WindowPlacement CMainFrame::CurrentPlacement() const
 
 void CMainFrame::SaveWindowPositionsNow()
 {
-    // No song window exists yet; each joins the list as its view arrives.
-    SaveWindowPositions(m_store, CurrentPlacement(), {});
+    SaveWindowPositions(m_store, CurrentPlacement(),
+                        m_windows ? m_windows->Layout() : std::vector<OpenWindow>{});
     const QByteArray state = saveState();
     m_store.WriteBinary(kProgramAppKey, kToolbarsSection, kToolbarsKey,
                         std::vector<uint8_t>(state.begin(), state.end()));
@@ -244,9 +251,8 @@ void CMainFrame::RestoreWindowPositions()
     std::vector<uint8_t> state;
     if (m_store.GetBinary(kProgramAppKey, kToolbarsSection, kToolbarsKey, state))
         restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
-    // Song windows are opened and placed by PlanRestore's actions once their
-    // views exist; with none open and none to open, nothing more to do.
-    (void)PlanRestore(layout, {});
+    if (m_windows)
+        m_windows->Restore(layout);
 }
 
 void CMainFrame::RestoreWindowLayout()
@@ -257,6 +263,8 @@ void CMainFrame::RestoreWindowLayout()
     std::vector<uint8_t> state;
     if (m_store.GetBinary(kProgramAppKey, kToolbarsSection, kToolbarsKey, state))
         restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+    if (m_windows)
+        m_windows->Restore(layout);
 }
 
 void CMainFrame::PostStartupTip()
@@ -404,6 +412,8 @@ void CMainFrame::RefreshRecentMenu()
 void CMainFrame::RefreshTitle()
 {
     setWindowTitle(QString("Kelvane Professional - %1").arg(QString::fromStdString(m_doc.Title())));
+    if (m_windows)
+        m_windows->RefreshTitles();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

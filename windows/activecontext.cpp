@@ -82,6 +82,12 @@ std::optional<ContextRule> ContextRuleOf(int32_t id)
             return ContextRule::kCut;
         case kCmdEditPaste:
             return ContextRule::kPaste;
+        case kCmdEditClear:
+        case kCmdEditDelete:
+            return ContextRule::kDelete;
+        case kCmdMute:
+        case kCmdSolo:
+            return ContextRule::kMuteSolo;
         default:
             return std::nullopt;
     }

@@ -67,8 +67,8 @@ enum class ContextRule {
 
 bool ContextEnabled(ContextRule rule, const ActiveContext& context);
 
-// The rule for a command id the context decides (Cut, Copy, Paste); nullopt
-// for the others.
+// The rule for a command id the context decides (Cut, Copy, Paste, Clear,
+// Delete, Mute, Solo); nullopt for the others.
 std::optional<ContextRule> ContextRuleOf(int32_t id);
 
 // The active window as a command handler: it takes the commands whose rule

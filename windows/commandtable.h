@@ -20,6 +20,10 @@ enum ProgramCommand : int32_t {
     kCmdEditCut = 57635,
     kCmdEditCopy = 57634,
     kCmdEditPaste = 57637,
+    kCmdEditClear = 57632,
+    kCmdWindowArrange = 57649,
+    kCmdWindowCascade = 57650,
+    kCmdWindowTile = 57651,
     kCmdHelpTopics = 57667,
     kCmdContextHelp = 57670,
     kCmdAbout = 57664,
@@ -38,6 +42,12 @@ enum ProgramCommand : int32_t {
     kCmdKeyboard = 32916,
     kCmdStepRecord = 32917,
     kCmdMixer = 32918,
+    kCmdWindowCloseAll = 32919,
+    // Taken by the windows that offer them, whose rows join the table with
+    // them; the active window's context decides whether they are enabled.
+    kCmdEditDelete = 32920,
+    kCmdMute = 32921,
+    kCmdSolo = 32922,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

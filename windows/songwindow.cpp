@@ -4,6 +4,7 @@
 
 #include "document/viewtypes.h"
 #include "song/mapbuild.h"
+#include "windows/activecontext.h"
 #include "windows/windowregistry.h"
 
 namespace kv {
@@ -51,6 +52,9 @@ void SongWindow::SetTracks(const std::vector<int>& tracks)
             continue;
         m_tracks.push_back(t);
     }
+    // The subject, and with it the title, may have changed.
+    if (m_registry)
+        m_registry->WindowChanged();
 }
 
 void SongWindow::SetPixelsPerQuarter(int32_t pixels)
@@ -91,6 +95,25 @@ std::string SongWindow::Subject() const
     if (m_tracks.size() == 1)
         return "Track " + std::to_string(m_tracks.front());
     return "Multi-Track";
+}
+
+std::optional<CommandState> SongWindow::QueryCommand(int32_t id)
+{
+    (void)id;
+    return std::nullopt;
+}
+
+void SongWindow::RunCommand(int32_t id)
+{
+    (void)id;
+}
+
+void SongWindow::OfferContext(ActiveContext& context) const
+{
+    context.selectedTracks.clear();
+    context.currentTrack = m_tracks.empty() ? -1 : m_tracks.front();
+    context.editTarget = EditTarget::kNone;
+    context.events = nullptr;
 }
 
 std::string WindowTitle(const std::string& songTitle, const std::string& subject, bool titleFirst, int number)

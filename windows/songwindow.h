@@ -6,17 +6,24 @@
 
 #include "document/mididoc.h"
 #include "document/windowlayout.h"
+#include "windows/commandrouter.h"
 #include "windows/timegrid.h"
 
 namespace kv {
 
+struct ActiveContext;
 class WindowRegistry;
 
 // The Qt-free core of a song window: it is one of the document's views for
 // as long as it lives, keeps the window's kind, the tracks it shows, its
 // zoom and scroll and its placement, and names the window. A window's skin
 // owns one and draws from it; a subclass adds what its kind shows.
-class SongWindow : public DocView {
+//
+// While the window is active, commands reach it first: its own through
+// QueryCommand and RunCommand (none by default), then the ones its context
+// decides (see activecontext.h), which it offers with OfferContext and runs
+// with RunContextCommand.
+class SongWindow : public DocView, public CommandHandler {
 public:
     SongWindow(CMidiDoc& doc, int viewType);
     // Leaves the document's views and the open-window list, so neither ever
@@ -66,6 +73,14 @@ public:
     // "Multi-Track" for more (and for none, which a window shows while its
     // song is being replaced). Windows that show no tracks override it.
     virtual std::string Subject() const;
+
+    std::optional<CommandState> QueryCommand(int32_t id) override;
+    void RunCommand(int32_t id) override;
+    // The window's part of the context: by default no selected rows, its
+    // first track as the current track and nothing to edit.
+    virtual void OfferContext(ActiveContext& context) const;
+    // A command the context decided and found enabled.
+    virtual void RunContextCommand(int32_t id) { (void)id; }
 
 protected:
     virtual void OnHint(const CNotify& hint) { (void)hint; }

@@ -25,6 +25,7 @@ bool WindowRegistry::Add(SongWindow& window)
         return false;
     m_windows.push_back(&window);
     window.m_registry = this;
+    WindowChanged();
     return true;
 }
 
@@ -35,6 +36,13 @@ void WindowRegistry::Remove(SongWindow& window)
         return;
     m_windows.erase(it);
     window.m_registry = nullptr;
+    WindowChanged();
+}
+
+void WindowRegistry::WindowChanged() const
+{
+    if (onChanged)
+        onChanged();
 }
 
 SongWindow* WindowRegistry::Find(int viewType) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     // The open windows as the saved layout takes them.
     std::vector<OpenWindow> Layout() const;
     std::vector<int> ViewTypes() const;
+
+    // Called when a window joins or leaves the list or changes what it
+    // shows: the titles and the window list are due for a refresh.
+    std::function<void()> onChanged;
+    void WindowChanged() const;
 
 private:
     std::vector<SongWindow*> m_windows;

@@ -28,12 +28,16 @@
 #include "app/tipdialog.h"
 #include "controls/ui/kvspinbutton.h"
 #include "document/defaultsong.h"
+#include "document/viewtypes.h"
 #include "document/windowlayout.h"
 #include "files/songfiles.h"
 #include "platform/memorysettings.h"
 #include "platform/qt/tests/boxcatcher.h"
 #include "song/song.h"
 #include "transport/programtransport.h"
+#include "windows/tests/windowfixture.h"
+#include "windows/ui/songframe.h"
+#include "windows/ui/songwindows.h"
 
 namespace kv {
 namespace {
@@ -217,6 +221,74 @@ TEST(CMainFrame, CancelToTheSaveQuestionKeepsTheModifiedSong)
     f.askSave = [] { return QMessageBox::No; };
     f.FileNew();
     EXPECT_FALSE(s.program->doc().IsModified());
+}
+
+// Stand-in song windows of three kinds in the main window.
+void RegisterStandIns(CMainFrame& f)
+{
+    for (const int kind : {kPiano, kScore, kKeyboard})
+        f.Windows().RegisterKind(kind, [kind](CMidiDoc& doc) {
+            return MadeWindow{std::make_unique<test::StandInWindow>(doc, kind, std::vector<int>{1}), nullptr};
+        });
+}
+
+TEST(CMainFrame, ClosingTheSongAsksOnceFromTheMainWindowAndSongWindowsNeverAsk)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    CMainFrame& f = s.frame();
+    RegisterStandIns(f);
+    for (const char* name : {"actionPianoRoll", "actionPianoRoll", "actionScore"})
+        f.ActionNamed(name)->trigger();
+    ASSERT_EQ(f.Windows().Frames().size(), 3u);
+    s.program->doc().SetModifiedFlag();
+    int asked = 0;
+    f.askSave = [&] {
+        ++asked;
+        return QMessageBox::Cancel;
+    };
+
+    f.Windows().Frames().front()->close();
+    EXPECT_EQ(asked, 0) << "a song window closes without a question";
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.Windows().Frames().size(), 2u) << "Cancel keeps the windows";
+
+    f.askSave = [&] {
+        ++asked;
+        return QMessageBox::No;
+    };
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(CMainFrame, WindowPositionsCommandsSaveAndReopenTheSongWindows)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    CMainFrame& f = s.frame();
+    RegisterStandIns(f);
+    f.show();
+    // Nothing to arrange or close until a window opens; the keyboard opens once.
+    EXPECT_FALSE(f.ActionNamed("actionCloseAll")->isEnabled());
+    for (const char* name : {"actionPianoRoll", "actionKeyboard", "actionPianoRoll"})
+        f.ActionNamed(name)->trigger();
+    EXPECT_FALSE(f.ActionNamed("actionKeyboard")->isEnabled());
+    EXPECT_TRUE(f.ActionNamed("actionCloseAll")->isEnabled());
+    EXPECT_FALSE(f.ActionNamed("actionEventList")->isEnabled()) << "no event list window yet";
+    f.Windows().Frames()[1]->setGeometry(40, 50, 300, 120);
+    f.ActionNamed("actionSavePositions")->trigger();
+    EXPECT_EQ(s.store.GetString(kProgramAppKey, kPlacementsSection, "Class2", ""), "CKeyboard");
+
+    f.ActionNamed("actionCloseAll")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.Windows().Frames().empty());
+    f.ActionNamed("actionRestorePositions")->trigger();
+    const std::vector<CFrame*> frames = f.Windows().Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1]->View().ViewType(), kKeyboard);
+    EXPECT_EQ(frames[1]->geometry(), QRect(40, 50, 300, 120));
+    EXPECT_EQ(f.Windows().Registry().ViewTypes(), (std::vector<int>{kPiano, kKeyboard, kPiano}));
 }
 
 TEST(CMainFrame, TipOfTheDayStepsAndWrapsFromTheStoredId)

@@ -1,0 +1,68 @@
+// The main frame's window area: the song windows, the Window menu's list of
+// them, and the active window's place at the head of the command route.
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+
+#include "app/commandactions.h"
+#include "app/mainframe.h"
+#include "document/viewtypes.h"
+#include "platform/qt/qtclipboard.h"
+#include "transport/programtransport.h"
+#include "windows/activewindow.h"
+#include "windows/commandtable.h"
+#include "windows/songwindow.h"
+#include "windows/ui/songwindows.h"
+#include "windows/windowcommands.h"
+
+namespace kv {
+
+void CMainFrame::CreateWindowArea()
+{
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName("mdiArea");
+    setCentralWidget(m_mdi);
+    m_clipboard = std::make_unique<QtClipboard>();
+    m_windows = std::make_unique<SongWindows>(m_mdi, m_doc);
+    m_windows->savedLayout = [this] { return ReadWindowLayout(m_store); };
+    m_windows->kindIcon = [this](int viewType) {
+        const QAction* open = m_commands ? m_commands->Action(CommandOfViewType(viewType)) : nullptr;
+        return open ? open->icon() : windowIcon();
+    };
+    m_windowMenu = std::make_unique<WindowMenuCommands>(m_windows->Registry(), *m_windows);
+    m_activeCommands = std::make_unique<ActiveWindowCommands>([this] { return ProgramContext(); });
+    connect(m_windows.get(), &SongWindows::activeWindowChanged, this, &CMainFrame::ActiveWindowChanged);
+    connect(m_windows.get(), &SongWindows::windowsChanged, this, &CMainFrame::RefreshCommands);
+}
+
+void CMainFrame::AddWindowList()
+{
+    // The open windows follow the menu's own items, listed afresh as it opens.
+    if (QMenu* menu = m_commands->MenuOf(kCmdWindowCloseAll))
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { m_windows->FillWindowList(menu); });
+}
+
+void CMainFrame::ActiveWindowChanged(SongWindow* window)
+{
+    m_activeCommands->SetWindow(window);
+    m_router.SetActiveWindow(window ? m_activeCommands.get() : nullptr);
+    RefreshCommands();
+}
+
+ActiveContext CMainFrame::ProgramContext() const
+{
+    ActiveContext context;
+    const Song& song = m_doc.song();
+    context.trackCount = song.trackCount;
+    context.from = song.from;
+    context.to = song.to;
+    if (m_clipboard) {
+        context.clipboardHasMidiFile = m_clipboard->Has(kMimeMidi);
+        context.clipboardHasSection = m_clipboard->Has(kMimeSection);
+    }
+    if (m_transport)
+        context.transport = m_transport->Core().State();
+    return context;
+}
+
+}  // namespace kv
