@@ -48,6 +48,7 @@ enum ProgramCommand : int32_t {
     kCmdEditDelete = 32920,
     kCmdMute = 32921,
     kCmdSolo = 32922,
+    kCmdNewTrack = 32923,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has
