@@ -72,31 +72,35 @@ void LimitLength(Event& e)
         e.value = int32_t(std::clamp<int64_t>(e.value, 1, int64_t(kOpenEnd) - e.time));
 }
 
-// Converts the block into the free records after the track's Events and
-// returns how many it gave, -1 for a block that does not fit. The count the
-// block announces is only believed up to the most Events its bytes can hold
-// (a delta time and a data byte each); a block that announced fewer than its
-// stream gives is converted again with room for that most.
-int32_t ConvertBlock(Song& song, int track, const SectionBlock& block, Event*& ev)
+// Converts the block into the free records after the track's Events; got is
+// how many it gave. A block cannot hold more Events than its bytes allow (a
+// delta time and a data byte each), so a count above that is a lie that must
+// not size anything. A count below what the stream gives is believed too
+// (a selection announces its selected count, and bank controllers another
+// song does not fold come back as Events of their own): the block is then
+// converted again with room for the most it can hold.
+BlockResult ConvertBlock(Song& song, int track, const SectionBlock& block, Event*& ev, int32_t& got)
 {
     Track& t = song.tracks[track];
     const int64_t most = int64_t(block.stream.size()) / 2 + 1;
-    int64_t room = std::min<int64_t>(block.eventCount, most);
+    if (block.eventCount > most)
+        return BlockResult::Invalid;
+    int64_t room = block.eventCount;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int64_t want = int64_t(t.eventCount) + room;
         if (want > 0x7FFFFFFF || Reserve(song, track, int32_t(want)) != 0)
-            return -1;
+            return BlockResult::TooBig;
         ev = LockNotes(song, track, true);
         if (!ev)
-            return -1;
+            return BlockResult::TooBig;
         const int32_t free = t.capacity - t.eventCount;
-        const int32_t got = ToNote(song, track, block.stream, ev + t.eventCount, free, false);
+        got = ToNote(song, track, block.stream, ev + t.eventCount, free, false);
         if (got >= 0)
-            return got;
+            return BlockResult::Pasted;
         FreePayloads(song, track, ev + t.eventCount, free);
         room = most;
     }
-    return -1;
+    return BlockResult::Invalid;
 }
 
 // Whether every pasted Event, and in section mode every Event the gap moves,
@@ -205,9 +209,10 @@ BlockResult PasteBlock(const PasteContext& c, int track, const SectionBlock& blo
     Song& song = c.song;
     const int32_t base = song.tracks[track].eventCount;
     Event* ev = nullptr;
-    const int32_t got = ConvertBlock(song, track, block, ev);
-    if (got < 0)
-        return BlockResult::TooBig;
+    int32_t got = 0;
+    const BlockResult converted = ConvertBlock(song, track, block, ev, got);
+    if (converted != BlockResult::Pasted)
+        return converted;
     Track& t = song.tracks[track];
     if (!TimesFit(c, ev, base, got)) {
         FreePayloads(song, track, ev + base, got);
@@ -264,8 +269,9 @@ PasteResult PasteSectionData(Song& song, std::span<const uint8_t> data, const st
             messages->ShowInfo(291);
             break;
         }
-        if (PasteBlock(c, targets[k], block) != BlockResult::Pasted) {
-            messages->ShowInfo(292);
+        const BlockResult pasted = PasteBlock(c, targets[k], block);
+        if (pasted != BlockResult::Pasted) {
+            messages->ShowInfo(pasted == BlockResult::Invalid ? 291 : 292);
             break;
         }
         ++result.tracks;
