@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "document/mididoc.h"
+#include "files/bytesink.h"
+#include "files/compactwaves.h"
 #include "files/filemessages.h"
 #include "files/songfiles.h"
+#include "files/writesmf.h"
 #include "platform/clipboard.h"
 #include "platform/messages.h"
+#include "song/pack.h"
 #include "song/song.h"
 #include "song/undostep.h"
 
@@ -35,6 +40,9 @@ struct ScratchSong {
     }
 };
 
+constexpr size_t kChunkHeaderBytes = 8;
+constexpr size_t kSmfHeaderBytes = kChunkHeaderBytes + 6;
+
 // Where the tracks go: the current track's place, but never before the
 // conductor track; past the end they are appended.
 int PastePlace(const Song& song)
@@ -42,6 +50,37 @@ int PastePlace(const Song& song)
     if (song.currentTrack >= song.trackCount)
         return song.trackCount;
     return std::max(song.currentTrack, song.trackCount > 0 ? 1 : 0);
+}
+
+// The song writer's clipboard path (WriteSong to the clipboard: every track
+// packed and renumbered, the waves compacted, then the file without its wave
+// chunk) with the block sized once. Once the tracks are packed the size of
+// the file is known; grown chunk by chunk, the block of a large song would
+// be copied again for every track.
+bool WriteTracks(CMidiDoc& doc, const std::vector<int>& tracks, Messages& messages,
+                 std::vector<uint8_t>& data)
+{
+    Song& song = doc.song();
+    bool packed = true;
+    for (int i = 0; i < song.trackCount && packed; ++i) {
+        messages.SetProgress(i, song.trackCount);
+        packed = Pack(song, i, true) == 0;
+    }
+    messages.SetProgress(0, 0);
+    if (!packed)
+        return false;
+    CompactWaves(song, doc.files().waves, messages);
+    WaitCursor wait(messages);
+    size_t size = kSmfHeaderBytes;
+    for (int t : tracks)
+        size += kChunkHeaderBytes + size_t(song.tracks[t].streamSize);
+    try {
+        data.reserve(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    VectorSink sink(data);
+    return WriteSmf(sink, song, tracks, nullptr);
 }
 
 // The song keeps its next-track row: at most 255 tracks in use.
@@ -56,25 +95,13 @@ bool CopyTracks(CMidiDoc& doc, const std::vector<int>& set, Clipboard& clipboard
     for (int t : set)
         if (t >= 0 && t < song.trackCount)
             tracks.push_back(t);
+    std::sort(tracks.begin(), tracks.end());
+    tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
     if (tracks.empty())
         return false;
-    // The writer copies the selected tracks: the set stands in for the
-    // selection while it writes.
-    std::vector<int32_t> selection(size_t(song.trackCount));
-    for (int i = 0; i < song.trackCount; ++i) {
-        selection[size_t(i)] = song.tracks[i].trackSelected;
-        song.tracks[i].trackSelected = 0;
-    }
-    for (int t : tracks)
-        song.tracks[t].trackSelected = 1;
+    FileMessages messages(song);
     std::vector<uint8_t> data;
-    const bool written = WriteSong(doc.files(), true, false, &data) == 0;
-    for (int i = 0; i < song.trackCount; ++i)
-        song.tracks[i].trackSelected = selection[size_t(i)];
-    if (!written)
-        return false;  // the writer has shown 274
-    if (!clipboard.Put(kMimeMidi, std::move(data))) {
-        FileMessages messages(song);
+    if (!WriteTracks(doc, tracks, *messages, data) || !clipboard.Put(kMimeMidi, std::move(data))) {
         messages->ShowInfo(274);
         return false;
     }

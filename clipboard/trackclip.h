@@ -9,10 +9,11 @@ class Clipboard;
 
 // Copy of the track list: the tracks of set (in table order, whatever the
 // order of set) go to the clipboard as a Standard MIDI File ("audio/midi"),
-// written by the song writer: the song's header and timebase, one chunk per
-// track, no waves. Message 274 when the data cannot be written or the
-// clipboard refuses it. False, and nothing shown, for an empty set. The
-// tracks' selection is left as it was.
+// as the song writer puts them there: every track packed, the waves
+// compacted, the song's header and timebase, one chunk per track, no wave
+// chunk. Message 274 when the data cannot be written or the clipboard
+// refuses it. False, and nothing shown, for a set without a track of the
+// song. The tracks' selection plays no part.
 bool CopyTracks(CMidiDoc& doc, const std::vector<int>& set, Clipboard& clipboard);
 
 // Paste of the track list: the clipboard's Standard MIDI File tracks become
