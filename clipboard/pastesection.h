@@ -34,11 +34,12 @@ struct PasteResult {
 // taken from the clipboard. The header must read (message 291) and hold one
 // block per target track (message 295 with its count and the target count);
 // then, inside one undo step ("Paste Section" or "Paste Selection"), each
-// block in turn must read (291) and fit its track (292: not enough memory for
-// the Events it announces, or a pasted or moved time beyond 0x7FFFFFFE) and
-// is converted into it. The first failing block stops the paste; the tracks
-// pasted before it stay, inside the step, so Undo takes the partial paste back.
-// A track whose block fails is left as it was.
+// block in turn must read, and announce no more Events than its bytes can
+// hold (291), and must fit its track (292: no memory for the Events, or a
+// pasted or moved time beyond 0x7FFFFFFE); it is converted into the track.
+// The first failing block stops the paste; the tracks pasted before it stay,
+// inside the step, so Undo takes the partial paste back. A track whose block
+// fails is left as it was.
 //
 // Times from a song of another timebase s are scaled to the song's:
 // t -> at + ScaleUnsigned(t, timebase, s), note lengths alike (at least 1
