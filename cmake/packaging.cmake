@@ -11,12 +11,14 @@ set(CPACK_PACKAGE_NAME kelvane-professional)
 set(CPACK_PACKAGE_VENDOR "Kelvane Software")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MIDI sequencer: record, edit, play and print MIDI songs")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Kelvane Professional records performances from MIDI keyboards into up to 256 tracks, \
-edits them as timed MIDI events in track, event, piano-roll, drum, controller and song \
-windows, plays them through MIDI outputs or a built-in software synthesiser on an internal \
-clock or locked to MIDI clock or MIDI time code, and loads and saves Standard MIDI Files. \
-kvtool, its command-line companion, inspects, converts and plays song files.")
+# Lines of the long description, each under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Kelvane Professional records performances from MIDI keyboards into up to"
+  "256 tracks, edits them as timed MIDI events in track, event, piano-roll,"
+  "drum, controller and song windows, plays them through MIDI outputs or a"
+  "built-in software synthesiser on an internal clock or locked to MIDI clock"
+  "or MIDI time code, and loads and saves Standard MIDI Files."
+  "kvtool, its command-line companion, inspects, converts and plays song files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
