@@ -86,9 +86,14 @@ add_custom_target(kv_desktop_files ALL DEPENDS ${KV_DESKTOP_FILES})
 # libkvmidi.so are impostors, so taking either instead of the program's own
 # makes the run fail.
 set(KV_TEST_PREFIX ${PROJECT_BINARY_DIR}/test-install)
-add_library(kv_install_impostor MODULE ${KV_DESKTOP_DIR}/tests/impostor.cpp)
-set_target_properties(kv_install_impostor PROPERTIES
-  LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/test-fixtures/impostor)
+# The impostor: the engine's entry gives no entry point, and none of the
+# controls library's symbols is there.
+set(KV_IMPOSTOR_DIR ${PROJECT_BINARY_DIR}/test-fixtures/impostor)
+file(WRITE ${KV_IMPOSTOR_DIR}/impostor.cpp
+  "#include <cstdint>\n"
+  "extern \"C\" __attribute__((visibility(\"default\"))) void* KVMidiEntry(uint32_t) { return nullptr; }\n")
+add_library(kv_install_impostor MODULE ${KV_IMPOSTOR_DIR}/impostor.cpp)
+set_target_properties(kv_install_impostor PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KV_IMPOSTOR_DIR})
 set(KV_INSTALL_CHECK sh ${KV_DESKTOP_DIR}/tests/installcheck.sh)
 set(KV_INSTALL_CHECK_ARGS ${KV_TEST_PREFIX} ${KV_APP_ID} $<TARGET_FILE:kv_install_impostor>
     ${PROJECT_SOURCE_DIR})
