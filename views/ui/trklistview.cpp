@@ -219,6 +219,12 @@ bool TrkListView::eventFilter(QObject* watched, QEvent* event)
         EndEdit();
         return false;
     }
+    // While the field is shown the main window's keys are off: Ins, Del,
+    // letters and the rest reach the field.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
