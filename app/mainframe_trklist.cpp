@@ -39,7 +39,8 @@ void CMainFrame::RegisterTrackList()
         auto list = std::make_unique<CTrkList>(doc, m_messages, m_settings.patchBse);
         auto* view = new TrkListView(*list, TrackListServices());
         if (!SharedTrkListWidths().Initialised())
-            SharedTrkListWidths().Initialise(view->fontMetrics().averageCharWidth(), m_store, kProgramAppKey);
+            SharedTrkListWidths().Initialise(view->fontMetrics().averageCharWidth(), m_store, kProgramAppKey,
+                                             [view](int column) { return view->TitleWidth(column); });
         view->resize(view->sizeHint());
         made.view = std::move(list);
         made.content = view;

@@ -65,6 +65,11 @@ TrkListView::~TrkListView()
     m_list.SetHost(nullptr);
 }
 
+int TrkListView::TitleWidth(int column) const
+{
+    return m_header->sectionSizeHint(column);
+}
+
 int TrkListView::RowHeight() const
 {
     return fontMetrics().height() + 2;

@@ -42,6 +42,8 @@ public:
 
     QSize sizeHint() const override;
     int RowHeight() const;
+    // The width the header needs to show a column's title whole.
+    int TitleWidth(int column) const;
     QLineEdit* EditField() const { return m_edit; }
     // The row and column at a point of the viewport (-1 when none).
     int RowAt(int y) const;
