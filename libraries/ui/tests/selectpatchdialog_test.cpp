@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -131,16 +133,29 @@ TEST_F(SelectPatchDialogTest, OpensOnTheChosenPatch)
     EXPECT_TRUE(sounded.empty()) << "opening sounds nothing";
 }
 
+TEST_F(SelectPatchDialogTest, EveryLabelsMnemonicReachesItsField)
+{
+    Open(0, -1);
+    // Window activation is asynchronous offscreen, so the mnemonics are
+    // checked by their buddies rather than by pressing Alt.
+    std::map<QString, QWidget*> buddies;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        buddies[label->text()] = label->buddy();
+    const std::map<QString, QWidget*> expected = {
+        {"Patch &Name:", dialog->PatchList()}, {"&Patch:", dialog->PatchSpin()},
+        {"&Bank:", dialog->BankSpin(0)},       {"&Find:", dialog->FindField()},
+        {"P&atch Set:", dialog->SetBox()},
+    };
+    EXPECT_EQ(buddies, expected);
+    // A number field hands its focus to its own edit, where typing goes.
+    EXPECT_EQ(dialog->PatchSpin()->focusProxy(), dialog->PatchSpin()->Edit());
+    EXPECT_EQ(dialog->BankSpin(0)->focusProxy(), dialog->BankSpin(0)->Edit());
+    EXPECT_EQ(dialog->SortBox()->text(), "S&ort by Name");
+}
+
 TEST_F(SelectPatchDialogTest, FindThenArrowKeyThenEnterChoosesFromTheKeyboard)
 {
     Open(0, -1);
-    dialog->activateWindow();
-    QTest::keyClick(dialog.get(), Qt::Key_F, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->FindField());
-    QTest::keyClick(dialog.get(), Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->PatchSpin()->Edit());
-    QTest::keyClick(dialog.get(), Qt::Key_B, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->BankSpin(0)->Edit());
     QTest::keyClicks(dialog->FindField(), "VIO");
     ASSERT_EQ(dialog->PatchList()->topLevelItemCount(), 1);
     EXPECT_EQ(CurrentRow(), -1);  // the chosen "Piano" is not listed
