@@ -9,9 +9,11 @@
 #include "app/mainframe.h"
 #include "document/viewtypes.h"
 #include "libraries/patchlibrary.h"
+#include "libraries/ui/selectpatchdialog.h"
 #include "platform/qt/qtmessages.h"
 #include "platform/settingsstore.h"
 #include "transport/programtransport.h"
+#include "transport/sendprogram.h"
 #include "views/trklist.h"
 #include "views/trklistcolumns.h"
 #include "views/ui/trklistview.h"
@@ -62,6 +64,39 @@ TrkListServices CMainFrame::TrackListServices()
     };
     s.outputPortCount = [this] {
         return m_transport ? std::max<int>(m_transport->Engine().OutputCount(), 1) : 1;
+    };
+    s.sendPatch = [this](int port, int channel, int program, int bank) {
+        if (m_transport)
+            SendProgram(m_transport->Engine(), m_doc.channelSets(), port, channel, program, bank);
+    };
+    s.selectPatch = [this](int port, int channel, int& program, int& bank) {
+        if (!m_patches)
+            LoadAssignments();
+        SelectPatchArgs args;
+        args.port = port;
+        args.channel = channel;
+        args.program = program;
+        args.bank = bank;
+        args.patchBase = m_settings.patchBse;
+        args.sortByName = m_settings.sortPatch;
+        // Each patch the user picks sounds at once on the track's port and channel.
+        args.sound = [this, port, channel](int p, int b) {
+            if (m_transport)
+                SendProgram(m_transport->Engine(), m_doc.channelSets(), port, channel, p, b);
+        };
+        const bool chosen = SelectPatch(this, *m_patches, args);
+        if (args.sortByName != m_settings.sortPatch) {
+            m_settings.sortPatch = args.sortByName;
+            SaveSettings();
+        }
+        // Another set assigned: every patch name on screen may read differently.
+        if (args.assignmentChanged)
+            m_doc.Notify(kNotifySongReplaced, -1, 0);
+        if (chosen) {
+            program = args.program;
+            bank = args.bank;
+        }
+        return chosen;
     };
     s.runCommand = [this](int32_t id) {
         if (QAction* action = m_commands->Action(id))
