@@ -36,7 +36,7 @@ install(TARGETS kvplib kvmidi LIBRARY DESTINATION ${KV_INSTALL_LIBDIR})
 # Every folder of share/ (the default song, patch sets, icons, fonts, help),
 # without the note on how to rebuild the default song.
 install(DIRECTORY ${KV_SHARE_DIR}/ DESTINATION ${KV_INSTALL_DATADIR}
-  REGEX "^${KV_SHARE_DIR}/README\\.md$" EXCLUDE)
+  REGEX "/share/README\\.md$" EXCLUDE)
 
 if(NOT TARGET kvpro)
   return()

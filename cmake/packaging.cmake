@@ -2,7 +2,8 @@
 # `cmake --install` lays out (cmake/install.cmake), under /usr. Its
 # dependencies are computed from the shared libraries the programs and the
 # engine link (dpkg-shlibdeps), plus what is only found at run time: the
-# General MIDI SoundFont the built-in synthesiser plays.
+# General MIDI SoundFont the built-in synthesiser plays, and Qt's SVG plugins
+# (image format and icon engine), which draw the SVG icons under share/icons.
 # scripts/checkpackage.sh installs the package into a clean system and runs it.
 set(KV_PACKAGE_MAINTAINER "Kelvane Software <packages@kelvane.invalid>"
   CACHE STRING "The Maintainer field of the Debian package")
@@ -31,7 +32,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libkvplib.so is the package's own: dpkg-shlibdeps finds it there instead of
 # asking which package provides it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS timgm6mb-soundfont)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 include(CPack)
