@@ -115,20 +115,21 @@ size_t ElementEnd(std::string_view html, size_t from, const std::string& name)
     return html.size();
 }
 
-void AppendText(std::string& out, std::string_view text)
+void AppendText(std::string& out, std::string_view text, bool lower = true)
 {
     for (const char c : text) {
         if (IsSpace(c)) {
             if (!out.empty() && out.back() != ' ')
                 out += ' ';
         } else {
-            out += Lower(c);
+            out += lower ? Lower(c) : c;
         }
     }
 }
 
-// The shown text of html[from, to): tags dropped, entities decoded.
-std::string ShownText(std::string_view html, size_t from, size_t to, std::string* title)
+// The shown text of html[from, to): tags dropped, entities decoded; the
+// title's text goes to title, as written.
+std::string ShownText(std::string_view html, size_t from, size_t to, std::string* title, bool lower)
 {
     std::string text;
     size_t i = from;
@@ -137,12 +138,12 @@ std::string ShownText(std::string_view html, size_t from, size_t to, std::string
         if (c == '&') {
             std::string decoded;
             const size_t length = DecodeEntity(html.substr(0, to), i, decoded);
-            AppendText(text, length ? std::string_view(decoded) : std::string_view("&"));
+            AppendText(text, length ? std::string_view(decoded) : std::string_view("&"), lower);
             i += length ? length : 1;
             continue;
         }
         if (c != '<') {
-            AppendText(text, std::string_view(&html[i], 1));
+            AppendText(text, std::string_view(&html[i], 1), lower);
             ++i;
             continue;
         }
@@ -161,7 +162,7 @@ std::string ShownText(std::string_view html, size_t from, size_t to, std::string
         if (name == "script" || name == "style" || name == "title") {
             const size_t end = ElementEnd(html, i, name);
             if (name == "title" && title != nullptr)
-                *title = ShownText(html, i, end, nullptr);
+                *title = ShownText(html, i, end, nullptr, false);
             i = end;
             continue;
         }
@@ -191,7 +192,7 @@ HelpPageText ReadHelpPage(std::string page, std::string_view html)
 {
     HelpPageText read;
     std::string title;
-    read.text = ShownText(html, 0, html.size(), &title);
+    read.text = ShownText(html, 0, html.size(), &title, true);
     read.title = title.empty() ? page : title;
     read.page = std::move(page);
     return read;
