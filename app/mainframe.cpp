@@ -25,6 +25,7 @@
 #include "platform/qt/qtmessages.h"
 #include "song/timeconvert.h"
 #include "song/timetext.h"
+#include "transport/programtransport.h"
 #include "transport/transportcommands.h"
 #include "windows/activewindow.h"
 #include "windows/commandtable.h"
@@ -440,6 +441,11 @@ void CMainFrame::OnUpdate(const CNotify& hint)
             break;
         case 12:
             RefreshTimeFields();
+            break;
+        case kNotifyMuteSolo:
+            // While playing the tracks fall silent or sound again at once.
+            if (m_transport)
+                m_transport->MuteSoloChanged();
             break;
         case kNotifyPlayPosition:
             // While playing, the position field and the time-signature pane

@@ -38,6 +38,7 @@ class SongWindows;
 class TipDialog;
 class WindowMenuCommands;
 struct ActiveContext;
+struct TrkListServices;
 
 // The program's main window: menus, the four toolbars, the status bar, the
 // file commands, drops and the window layout. The document decides; this
@@ -156,6 +157,14 @@ private:
     void CreateWindowArea();
     void ActiveWindowChanged(SongWindow* window);
     void AddWindowList();
+    // The track list: its kind, what its skin reaches, and its close rule.
+    void RegisterTrackList();
+    TrkListServices TrackListServices();
+    bool MayCloseTrackList();
+    // Opens a track list when none is open: the song always has one.
+    void EnsureTrackList();
+    // The patch base changed in the preferences.
+    void ApplyPatchBase();
     // The song's and the program's part of the active window's context.
     ActiveContext ProgramContext() const;
     KVSpinButton* CreateTimeField(QToolBar* bar, const QString& name, CMidiDoc::TimeField field);

@@ -35,6 +35,7 @@
 #include "settings/settingsio.h"
 #include "transport/programtransport.h"
 #include "transport/transportcommands.h"
+#include "views/trklistcolumns.h"
 #include "windows/commandtable.h"
 #include "windows/helptopics.h"
 #include "windows/ui/songwindows.h"
@@ -265,20 +266,24 @@ void CMainFrame::RestoreWindowPositions()
     std::vector<uint8_t> state;
     if (m_store.GetBinary(kProgramAppKey, kToolbarsSection, kToolbarsKey, state))
         restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
-    if (m_windows)
+    if (m_windows) {
         m_windows->Restore(layout);
+        EnsureTrackList();
+    }
 }
 
 void CMainFrame::RestoreWindowLayout()
 {
     const WindowLayout layout = ReadWindowLayout(m_store);
-    if (!layout.main)
-        return;  // placed (maximised) already
-    std::vector<uint8_t> state;
-    if (m_store.GetBinary(kProgramAppKey, kToolbarsSection, kToolbarsKey, state))
-        restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+    if (layout.main) {
+        std::vector<uint8_t> state;
+        if (m_store.GetBinary(kProgramAppKey, kToolbarsSection, kToolbarsKey, state))
+            restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+        if (m_windows)
+            m_windows->Restore(layout);
+    }
     if (m_windows)
-        m_windows->Restore(layout);
+        EnsureTrackList();
 }
 
 void CMainFrame::PostStartupTip()
@@ -481,6 +486,8 @@ void CMainFrame::SetStoredSettings(const Settings& asStored)
 void CMainFrame::SaveSettings()
 {
     WriteChangedSettings(m_store, m_settings, m_storedSettings);
+    if (SharedTrkListWidths().Initialised())
+        SharedTrkListWidths().Write(m_store, kProgramAppKey);
     m_store.Sync();
 }
 
@@ -545,6 +552,7 @@ void CMainFrame::OptionsPreferences()
     if (!kv::OptionsPreferences(this, m_settings, m_doc.song(), m_programFolder))
         return;
     SaveSettings();
+    ApplyPatchBase();
     // Every time on screen reads differently now, even where the maps
     // themselves came out the same.
     if (m_settings.timeFmt != timeFormat || m_settings.middleC != middleC)

@@ -33,6 +33,7 @@ void CMainFrame::CreateWindowArea()
     m_activeCommands = std::make_unique<ActiveWindowCommands>([this] { return ProgramContext(); });
     connect(m_windows.get(), &SongWindows::activeWindowChanged, this, &CMainFrame::ActiveWindowChanged);
     connect(m_windows.get(), &SongWindows::windowsChanged, this, &CMainFrame::RefreshCommands);
+    RegisterTrackList();
 }
 
 void CMainFrame::AddWindowList()

@@ -194,7 +194,7 @@ int32_t CMidiDoc::EventPlayed(int track, int32_t counter)
 
 void CMidiDoc::MuteSoloChanged()
 {
-    Notify(14);
+    Notify(kNotifyMuteSolo);
 }
 
 void CMidiDoc::KeySigChanged()

@@ -165,7 +165,10 @@ void CTrkList::SelectRows(const std::vector<int>& rows, int caret)
     }
     if (!selected.empty() && !m_addMode) {
         const bool caretSelected = std::find(selected.begin(), selected.end(), m_caret) != selected.end();
+        const int caretRow = m_caret;
         doc.CurrentTrackChanged(caretSelected ? m_caret : selected.front(), selected.size() == 1);
+        // The caret stays where the user put it, on a row left unselected too.
+        m_caret = caretRow;
     }
     Redraw();
 }

@@ -7,6 +7,7 @@
 #include "song/mapbuild.h"
 #include "song/measuretime.h"
 #include "song/song.h"
+#include "song/songtext.h"
 #include "views/trklistcolumns.h"
 
 namespace kv {
@@ -42,9 +43,9 @@ std::string TrkCellText(const Song& song, int row, int column, const PatchTextFn
         case kColNumber:
             return Number(row);
         case kColName:
-            return t.name;
+            return DisplayText(t.name);
         case kColInstrument:
-            return t.instrument;
+            return DisplayText(t.instrument);
         case kColChannel:
             if (t.channelMode == kNoChannel)
                 return "none";
@@ -79,9 +80,9 @@ std::string TrkEditText(const Song& song, int track, int column, int patchBase)
     const Track& t = song.tracks[track];
     switch (column) {
         case kColName:
-            return t.name;
+            return DisplayText(t.name);
         case kColInstrument:
-            return t.instrument;
+            return DisplayText(t.instrument);
         case kColChannel:
             return Number(t.channel + 1);
         case kColPort:

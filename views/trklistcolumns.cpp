@@ -34,10 +34,13 @@ const TrkColumnInfo& TrkColumnOf(int column)
     return kColumns[std::clamp(column, 0, kTrkColumnCount - 1)];
 }
 
-void TrkListWidths::Initialise(int averageCharWidth, const SettingsStore& store, const char* app)
+void TrkListWidths::Initialise(int averageCharWidth, const SettingsStore& store, const char* app,
+                               const std::function<int(int column)>& titleWidth)
 {
     for (int c = 0; c < kTrkColumnCount; ++c) {
         m_widths[size_t(c)] = (kColumns[c].chars + 1) * averageCharWidth;
+        if (titleWidth)
+            m_widths[size_t(c)] = std::max(m_widths[size_t(c)], titleWidth(c));
         const int saved = store.GetInt(app, kSection, Key(c), -1);
         if (saved >= 0)
             m_widths[size_t(c)] = saved;

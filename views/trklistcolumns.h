@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +42,11 @@ class TrkListWidths {
 public:
     bool Initialised() const { return m_initialised; }
     // The first track list of a run: (characters + 1) x the average
-    // character width, then the widths saved in the store over them.
-    void Initialise(int averageCharWidth, const SettingsStore& store, const char* app);
+    // character width, widened where the column's title needs more (the
+    // header's own measure, when given), then the widths saved in the store
+    // over them.
+    void Initialise(int averageCharWidth, const SettingsStore& store, const char* app,
+                    const std::function<int(int column)>& titleWidth = {});
     void Write(SettingsStore& store, const char* app) const;
 
     int Width(int column) const { return m_widths[size_t(column)]; }

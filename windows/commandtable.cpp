@@ -38,8 +38,7 @@ constexpr CommandInfo kBeforeTransport[] = {
      "Empty the selection, keeping its place"},
     {kCmdEditDelete, kEdit, "&Delete", nullptr, false, false, "actionDelete", nullptr,
      "Remove the selection and close the gap"},
-    // The track list takes Ins itself, so the edit field keeps it.
-    {kCmdNewTrack, kEdit, "&New Track\tIns", nullptr, false, true, "actionNewTrack", nullptr,
+    {kCmdNewTrack, kEdit, "&New Track\tIns", "Ins", false, true, "actionNewTrack", nullptr,
      "Insert an empty track before the current track"},
     {kCmdSolo, kEdit, "S&olo", nullptr, false, true, "actionSolo", nullptr,
      "Play only the selected tracks, or all tracks again"},

@@ -21,6 +21,7 @@ constexpr HelpTopicInfo kTopics[] = {
     {kTopicKeys, "keys.html", "Keys", 1},
     {kTopicSongWindows, "songwindows.html", "Song windows", 0},
     {kTopicTrackList, "tracklist.html", "Track list", 1},
+    {kTopicSelectPatch, "selectpatch.html", "Select Patch", 1},
     {kTopicPreferences, "preferences.html", "Options Preferences", 0},
     {kTopicPatchNames, "patchnames.html", "Patch Names", 1},
     {kTopicTipOfTheDay, "tipoftheday.html", "Tip of the Day", 1},
@@ -109,6 +110,7 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgOpen, "openDialog", kTopicFileMenu},
     {kDlgSaveAs, "saveAsDialog", kTopicFileMenu},
     {kDlgHelpWindow, "HelpWindow", kTopicUsingHelp},
+    {kDlgSelectPatch, "kv::SelectPatchDialog", kTopicSelectPatch},
 };
 
 constexpr const char* kMain = kMainFrameClass;

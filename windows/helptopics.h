@@ -29,6 +29,7 @@ enum HelpTopic : int32_t {
     kTopicKeys = 28,
     kTopicSongWindows = 30,
     kTopicTrackList = 31,
+    kTopicSelectPatch = 32,
     kTopicPreferences = 40,
     kTopicPatchNames = 41,
     kTopicTipOfTheDay = 42,
@@ -68,6 +69,7 @@ enum HelpDialog : int32_t {
     kDlgOpen = 5,
     kDlgSaveAs = 6,
     kDlgHelpWindow = 7,  // the help window itself: F1 there explains it
+    kDlgSelectPatch = 8,
 };
 struct DialogHelpInfo {
     int32_t dialog;

@@ -228,7 +228,8 @@ void RegisterStandIns(CMainFrame& f)
 {
     for (const int kind : {kPiano, kScore, kKeyboard})
         f.Windows().RegisterKind(kind, [kind](CMidiDoc& doc) {
-            return MadeWindow{std::make_unique<test::StandInWindow>(doc, kind, std::vector<int>{1}), nullptr};
+            return MadeWindow{
+                std::make_unique<test::StandInWindow>(doc, kind, std::vector<int>{1}), nullptr, {}};
         });
 }
 
@@ -240,26 +241,41 @@ TEST(CMainFrame, ClosingTheSongAsksOnceFromTheMainWindowAndSongWindowsNeverAsk)
     RegisterStandIns(f);
     for (const char* name : {"actionPianoRoll", "actionPianoRoll", "actionScore"})
         f.ActionNamed(name)->trigger();
-    ASSERT_EQ(f.Windows().Frames().size(), 3u);
-    s.program->doc().SetModifiedFlag();
+    ASSERT_EQ(f.Windows().Registry().ViewTypes(), (std::vector<int>{kTrkList, kPiano, kPiano, kScore}))
+        << "the song opened with its track list";
+    CMidiDoc& doc = s.program->doc();
+    doc.song().tracks[1].name = "Lead";
+    doc.SetModifiedFlag();
     int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
     f.askSave = [&] {
         ++asked;
-        return QMessageBox::Cancel;
+        return answer;
     };
 
-    f.Windows().Frames().front()->close();
+    f.Windows().Frames()[1]->close();
     EXPECT_EQ(asked, 0) << "a song window closes without a question";
     EXPECT_FALSE(f.close());
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(f.Windows().Frames().size(), 2u) << "Cancel keeps the windows";
+    EXPECT_EQ(f.Windows().Frames().size(), 3u) << "Cancel keeps the windows";
 
-    f.askSave = [&] {
-        ++asked;
-        return QMessageBox::No;
-    };
-    EXPECT_TRUE(f.close());
+    // The track list holds the song: closing it asks, and No closes the
+    // song, the list staying to show the new one.
+    CFrame* list = f.Windows().Frames()[0];
+    list->close();
     EXPECT_EQ(asked, 2);
+    EXPECT_EQ(doc.song().tracks[1].name, "Lead") << "Cancel kept the song";
+    answer = QMessageBox::No;
+    list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked, 3);
+    EXPECT_NE(doc.song().tracks[1].name, "Lead");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(f.Windows().Frames().front(), list);
+
+    doc.SetModifiedFlag();
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(asked, 4);
 }
 
 TEST(CMainFrame, WindowPositionsCommandsSaveAndReopenTheSongWindows)
@@ -269,26 +285,26 @@ TEST(CMainFrame, WindowPositionsCommandsSaveAndReopenTheSongWindows)
     CMainFrame& f = s.frame();
     RegisterStandIns(f);
     f.show();
-    // Nothing to arrange or close until a window opens; the keyboard opens once.
-    EXPECT_FALSE(f.ActionNamed("actionCloseAll")->isEnabled());
+    // The track list opened with the song; the keyboard opens once.
     for (const char* name : {"actionPianoRoll", "actionKeyboard", "actionPianoRoll"})
         f.ActionNamed(name)->trigger();
     EXPECT_FALSE(f.ActionNamed("actionKeyboard")->isEnabled());
     EXPECT_TRUE(f.ActionNamed("actionCloseAll")->isEnabled());
     EXPECT_FALSE(f.ActionNamed("actionEventList")->isEnabled()) << "no event list window yet";
-    f.Windows().Frames()[1]->setGeometry(40, 50, 300, 120);
+    f.Windows().Frames()[2]->setGeometry(40, 50, 300, 120);
     f.ActionNamed("actionSavePositions")->trigger();
-    EXPECT_EQ(s.store.GetString(kProgramAppKey, kPlacementsSection, "Class2", ""), "CKeyboard");
+    EXPECT_EQ(s.store.GetString(kProgramAppKey, kPlacementsSection, "Class1", ""), "CTrkList");
+    EXPECT_EQ(s.store.GetString(kProgramAppKey, kPlacementsSection, "Class3", ""), "CKeyboard");
 
     f.ActionNamed("actionCloseAll")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(f.Windows().Frames().empty());
+    EXPECT_EQ(f.Windows().Registry().ViewTypes(), std::vector<int>{kTrkList}) << "the song's window stays";
     f.ActionNamed("actionRestorePositions")->trigger();
     const std::vector<CFrame*> frames = f.Windows().Frames();
-    ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(frames[1]->View().ViewType(), kKeyboard);
-    EXPECT_EQ(frames[1]->geometry(), QRect(40, 50, 300, 120));
-    EXPECT_EQ(f.Windows().Registry().ViewTypes(), (std::vector<int>{kPiano, kKeyboard, kPiano}));
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[2]->View().ViewType(), kKeyboard);
+    EXPECT_EQ(frames[2]->geometry(), QRect(40, 50, 300, 120));
+    EXPECT_EQ(f.Windows().Registry().ViewTypes(), (std::vector<int>{kTrkList, kPiano, kKeyboard, kPiano}));
 }
 
 TEST(CMainFrame, TipOfTheDayStepsAndWrapsFromTheStoredId)

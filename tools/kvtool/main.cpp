@@ -19,6 +19,8 @@ constexpr Command kCommands[] = {
     {"convert", "IN OUT", "load and save a song file", RunConvert},
     {"maps", "FILE", "time-signature, key-signature and tempo maps", RunMaps},
     {"times", "FILE TICK... [--format 0..4]", "ticks as measure, beat, clock and SMPTE times", RunTimes},
+    {"tracks", "SONG [--format 0..4]", "the track list: each track's cells as the program shows them",
+     RunTracks},
     {"devices", "", "MIDI output and input devices with their keys", RunDevices},
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
     {"play", "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]",

@@ -319,8 +319,13 @@ TEST(TrkListWidths, SavedWidthsClicksAndTheSharedSpare)
     MemorySettings store;
     store.WriteInt("App", "TrkList", "Col1", 100);
     store.WriteInt("App", "TrkList", "Col2", -1);
+    store.WriteInt("App", "TrkList", "Col4", 20);
     TrkListWidths w;
-    w.Initialise(6, store, "App");
+    // A title wider than the column's characters widens it, unless saved.
+    w.Initialise(6, store, "App",
+                 [](int column) { return column == kColChannel || column == kColPort ? 70 : 10; });
+    EXPECT_EQ(w.Width(kColChannel), 70);
+    EXPECT_EQ(w.Width(kColPort), 20);
     EXPECT_EQ(w.Width(kColNumber), 36);
     EXPECT_EQ(w.Width(kColName), 100);
     EXPECT_EQ(w.Width(kColInstrument), 132) << "-1 is no saved width";

@@ -49,8 +49,19 @@ void CFrame::Place(const WindowPlacement& placement, bool keepSize)
         showMinimized();
 }
 
+void CFrame::CloseQuietly()
+{
+    m_quiet = true;
+    close();
+    m_quiet = false;
+}
+
 void CFrame::closeEvent(QCloseEvent* event)
 {
+    if (!m_quiet && m_mayClose && !m_mayClose()) {
+        event->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())
         emit closing(this);

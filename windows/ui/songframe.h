@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 #include "document/windowlayout.h"
@@ -14,8 +15,8 @@ class SongWindow;
 // The frame of one song window in the main window's window area: the Qt
 // skin of a SongWindow, with the content widget the window's kind draws in.
 // It owns both; the content goes first, since it may use the core until
-// its last moment. Closing a song window never asks anything: the song is
-// saved or given up from the main window.
+// its last moment. Closing a song window asks nothing, unless its kind gave
+// it a guard (the track list, which holds the song).
 class CFrame : public QMdiSubWindow {
     Q_OBJECT
 
@@ -24,6 +25,12 @@ public:
     ~CFrame() override;
 
     SongWindow& View() const { return *m_view; }
+
+    // Asked before the user's close goes ahead; false keeps the frame.
+    void SetCloseGuard(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+    bool HasCloseGuard() const { return bool(m_mayClose); }
+    // Closes without asking the guard (the program rearranging its windows).
+    void CloseQuietly();
 
     // Where the frame stands, as the layout stores it: the rectangle is the
     // one it has when neither minimised nor maximised, in the window area's
@@ -47,6 +54,8 @@ private:
     void RememberGeometry();
 
     std::unique_ptr<SongWindow> m_view;
+    std::function<bool()> m_mayClose;
+    bool m_quiet = false;
     QRect m_normal;
     QPoint m_minimised{-1, -1};
 };

@@ -72,6 +72,7 @@ CFrame* SongWindows::Open(int viewType, const WindowPlacement* placement)
         made.content = new QWidget;
     SongWindow& view = *made.view;
     auto* frame = new CFrame(std::move(made.view), made.content);
+    frame->SetCloseGuard(std::move(made.mayClose));
     if (kindIcon)
         frame->setWindowIcon(kindIcon(viewType));
     m_frames.push_back(frame);
@@ -163,7 +164,8 @@ void SongWindows::ArrangeIcons()
 void SongWindows::CloseAll()
 {
     for (CFrame* frame : Frames())
-        frame->close();
+        if (!frame->HasCloseGuard())
+            frame->close();
 }
 
 std::vector<OpenWindow> SongWindows::Layout() const
@@ -185,7 +187,7 @@ void SongWindows::Restore(const WindowLayout& layout)
                 Open(action.viewType, &action.placement);
                 break;
             case RestoreAction::kClose:
-                frames[size_t(action.window)]->close();
+                frames[size_t(action.window)]->CloseQuietly();
                 break;
         }
     }

@@ -29,6 +29,9 @@ class CMidiDoc;
 struct MadeWindow {
     std::unique_ptr<SongWindow> view;
     QWidget* content = nullptr;
+    // Asked when the user closes the window; false keeps it open. A window
+    // with a guard holds the song itself: Close All leaves it open.
+    std::function<bool()> mayClose;
 };
 using WindowFactory = std::function<MadeWindow(CMidiDoc& doc)>;
 
@@ -59,6 +62,7 @@ public:
     void Cascade() override;
     void Tile() override;
     void ArrangeIcons() override;
+    // Closes every window but those holding the song (with a close guard).
     void CloseAll() override;
 
     // Opens, shows and activates a window of the kind at the placement given,

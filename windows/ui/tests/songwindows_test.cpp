@@ -77,14 +77,23 @@ struct AreaFixture {
         area.resize(1000, 700);
         area.show();
         for (int kind : kinds)
-            windows.RegisterKind(kind, [kind](CMidiDoc& d) {
+            windows.RegisterKind(kind, [this, kind](CMidiDoc& d) {
                 if (kind == kKeyboard)
-                    return MadeWindow{std::make_unique<SelectingWindow>(d, kind, 2), nullptr};
-                return MadeWindow{std::make_unique<StandInWindow>(d, kind, std::vector<int>{1}), nullptr};
+                    return MadeWindow{std::make_unique<SelectingWindow>(d, kind, 2), nullptr, {}};
+                MadeWindow made{std::make_unique<StandInWindow>(d, kind, std::vector<int>{1}), nullptr, {}};
+                // Track lists hold the song: closing one asks.
+                if (kind == kTrkList)
+                    made.mayClose = [this] {
+                        ++guardAsked;
+                        return guardAnswer;
+                    };
+                return made;
             });
         router.SetFrame(&menu);
     }
     std::vector<int> Kinds() const { return windows.Registry().ViewTypes(); }
+    int guardAsked = 0;
+    bool guardAnswer = false;
 };
 
 WindowPlacement Rect(int left, int top, int width, int height)
@@ -128,6 +137,36 @@ TEST(SongWindows, WindowCommandsOpenEachKindAndTheSingleKindsOnce)
     DeleteClosed();
     EXPECT_TRUE(f.area.subWindowList().isEmpty());
     EXPECT_TRUE(f.router.State(kCmdKeyboard).enabled) << "a closed single window may open again";
+}
+
+TEST(SongWindows, AGuardedWindowAsksOnlyWhenTheUserClosesIt)
+{
+    AreaFixture f;
+    CFrame* list = f.windows.Open(kTrkList);
+    f.windows.Open(kPiano);
+    f.windows.CloseAll();
+    DeleteClosed();
+    EXPECT_EQ(f.Kinds(), std::vector<int>{kTrkList}) << "Close All leaves the song's window";
+    EXPECT_EQ(f.guardAsked, 0);
+
+    list->close();
+    DeleteClosed();
+    EXPECT_EQ(f.guardAsked, 1);
+    EXPECT_EQ(f.Kinds(), std::vector<int>{kTrkList}) << "the guard kept it";
+
+    // Restoring a layout without it closes it without asking.
+    WindowLayout layout;
+    layout.main = Rect(0, 0, 800, 600);
+    f.windows.Restore(layout);
+    DeleteClosed();
+    EXPECT_EQ(f.guardAsked, 1);
+    EXPECT_TRUE(f.Kinds().empty());
+
+    f.guardAnswer = true;
+    f.windows.Open(kTrkList)->close();
+    DeleteClosed();
+    EXPECT_EQ(f.guardAsked, 2);
+    EXPECT_TRUE(f.Kinds().empty());
 }
 
 TEST(SongWindows, AKindWithoutAWindowYetStaysDisabled)
