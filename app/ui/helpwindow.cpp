@@ -44,7 +44,9 @@ HelpWindow::HelpWindow(const std::string& shareFolder, const std::function<QIcon
     m_browser->setOpenLinks(false);
     connect(m_browser, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { ShowAddress(url.toString()); });
-    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::PageChanged);
+    // The browser's source is not yet the new one while it tells of it.
+    connect(m_browser, &QTextBrowser::sourceChanged, this,
+            [this](const QUrl& url) { PageChanged(url.path()); });
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -144,7 +146,7 @@ void HelpWindow::ShowContents()
         item->setData(0, kPageRole, QString::fromLatin1(topic.page));
     }
     m_topics->expandAll();
-    PageChanged();
+    PageChanged(CurrentPage());
 }
 
 void HelpWindow::ReadPages()
@@ -194,9 +196,8 @@ void HelpWindow::TopicChosen(QTreeWidgetItem* item)
         m_browser->find(QString::fromStdString(words.front()));
 }
 
-void HelpWindow::PageChanged()
+void HelpWindow::PageChanged(const QString& page)
 {
-    const QString page = CurrentPage();
     const HelpTopicInfo* topic = FindHelpPage(page.toStdString());
     setWindowTitle(HelpTitle(topic ? QString::fromUtf8(topic->title) : m_browser->documentTitle()));
     if (m_listingResults)

@@ -47,7 +47,7 @@ private:
     void ShowContents();
     void ReadPages();
     void TopicChosen(QTreeWidgetItem* item);
-    void PageChanged();
+    void PageChanged(const QString& page);
 
     QString m_folder;
     QTextBrowser* m_browser = nullptr;
