@@ -1,5 +1,7 @@
 #include "windows/icons.h"
 
+#include "document/viewtypes.h"
+
 namespace kv {
 namespace {
 
@@ -99,6 +101,34 @@ const IconInfo* FindIcon(std::string_view name)
         if (name == icon.name)
             return &icon;
     return nullptr;
+}
+
+const char* ViewTypeIcon(int viewType)
+{
+    switch (viewType) {
+        case kTrkList:
+            return "kv-track-list";
+        case kEvtList:
+            return "kv-event-list";
+        case kPiano:
+            return "kv-piano-roll";
+        case kKeyboard:
+            return "kv-keyboard";
+        case kSongView:
+            return "kv-song-view";
+        case kScore:
+            return "kv-score";
+        case kStepRecord:
+            return "kv-step-record";
+        case kController:
+            return "kv-controller-view";
+        case kMixer:
+            return "kv-mixer";
+        case kDrumView:
+            return "kv-drum-view";
+        default:
+            return nullptr;
+    }
 }
 
 std::string IconFilePath(const std::string& shareFolder, const IconInfo& icon)

@@ -47,6 +47,10 @@ struct IconInfo {
 std::span<const IconInfo> IconTable();
 const IconInfo* FindIcon(std::string_view name);
 
+// The picture of a kind of song window (document/viewtypes.h), which its
+// frames and its entry in the window list show; null for none.
+const char* ViewTypeIcon(int viewType);
+
 // The bundled file of an icon under a share folder; empty for music icons.
 std::string IconFilePath(const std::string& shareFolder, const IconInfo& icon);
 

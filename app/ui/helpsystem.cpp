@@ -130,8 +130,9 @@ bool HelpSystem::eventFilter(QObject* watched, QEvent* event)
                 DialogShown(dialog);
             break;
         case QEvent::WhatsThisClicked:
+            // Passed on unhandled, so that the text's popup closes.
             ShowAddress(static_cast<QWhatsThisClickedEvent*>(event)->href());
-            return true;
+            break;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
             auto* widget = qobject_cast<QWidget*>(watched);

@@ -179,8 +179,9 @@ void HelpWindow::Search(const QString& text)
         item->setText(0, QString::fromStdString(m_pages[i].title));
         item->setData(0, kPageRole, QString::fromStdString(m_pages[i].page));
     }
-    m_found->setText(found.empty() ? tr("No page holds these words.")
-                                   : tr("%n page(s) found", nullptr, int(found.size())));
+    m_found->setText(found.empty()       ? tr("No page holds these words.")
+                     : found.size() == 1 ? tr("1 page found")
+                                         : tr("%1 pages found").arg(found.size()));
 }
 
 void HelpWindow::TopicChosen(QTreeWidgetItem* item)

@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "document/viewtypes.h"
 #include "windows/commandtable.h"
+#include "windows/windowcommands.h"
 
 namespace kv {
 namespace {
@@ -55,6 +57,20 @@ TEST(Icons, EveryCommandPictureIsInTheTable)
         EXPECT_NE(std::string(c.icon).rfind("glyph:", 0), 0u) << c.name;
     }
     EXPECT_GE(pictures, 20);
+}
+
+// Each kind of song window has its picture, the one its Window menu item
+// shows where it has one.
+TEST(Icons, EveryWindowKindHasAPicture)
+{
+    for (int type = kTrkList; type <= kLastViewType; ++type) {
+        ASSERT_NE(ViewTypeIcon(type), nullptr) << type;
+        EXPECT_NE(FindIcon(ViewTypeIcon(type)), nullptr) << type;
+        if (const CommandInfo* open = FindCommand(CommandOfViewType(type))) {
+            EXPECT_STREQ(open->icon, ViewTypeIcon(type)) << type;
+        }
+    }
+    EXPECT_EQ(ViewTypeIcon(kNoView), nullptr);
 }
 
 // Names are unique; the program's own pictures carry "kv-" and the theme's
