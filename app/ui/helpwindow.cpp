@@ -64,6 +64,12 @@ HelpWindow::HelpWindow(const std::string& shareFolder, const std::function<QIcon
                    [this] { ShowAddress(QString::fromStdString(TopicAddress(kTopicContents))); });
     bar->addAction(tr("Index"), this,
                    [this] { ShowAddress(QString::fromStdString(TopicAddress(kTopicIndex))); });
+    // Esc closes the window, which matters when it opened modal over a dialog.
+    auto* close = new QAction(tr("Close"), this);
+    close->setObjectName("helpClose");
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName("helpSearch");

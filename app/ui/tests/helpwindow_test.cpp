@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,14 @@ TEST(HelpWindow, ShowsPagesAndFollowsLinks)
     EXPECT_EQ(w.CurrentPage(), "editmenu.html");
     w.Browser()->backward();
     EXPECT_EQ(w.CurrentPage(), "filemenu.html");
+
+    // Esc closes the window.
+    w.show();
+    QAction* close = w.findChild<QAction*>("helpClose");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->shortcuts().contains(QKeySequence(Qt::Key_Escape)));
+    close->trigger();
+    EXPECT_FALSE(w.isVisible());
 
     // Only the manual's own pages are shown.
     for (const char* elsewhere : {"https://example.com/", "file:///etc/passwd", "../../etc/passwd"}) {
