@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "app/ui/preferencessheet.h"
 #include "libraries/ui/patchnamesdialog.h"
 #include "windows/helptopics.h"
+#include "windows/ui/songframe.h"
 #include "windows/ui/songwindows.h"
 
 namespace kv {
@@ -67,6 +69,29 @@ TEST(Help, CommandsOpenTheManual)
     f.ActionNamed("actionHelpContext")->trigger();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
+}
+
+// A click in a song window under context help explains the window's kind.
+TEST(Help, SongWindowsHaveContextHelp)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    CMainFrame& f = s.frame();
+    ASSERT_FALSE(f.Windows().Frames().empty());
+    CFrame* frame = f.Windows().Frames().front();
+    QWidget* inside = frame->widget();
+    ASSERT_NE(inside, nullptr);
+    // Without the texts of the window area and the main window, only the
+    // window's kind can answer.
+    f.setWhatsThis(QString());
+    f.findChild<QWidget*>("mdiArea")->setWhatsThis(QString());
+    QHelpEvent ask(QEvent::WhatsThis, QPoint(5, 5), inside->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(QApplication::sendEvent(inside, &ask));
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        shown = shown || (w->inherits("QWhatsThat") && w->isVisible());
+    EXPECT_TRUE(shown);
+    QWhatsThis::hideText();
 }
 
 // Every button and field of the toolbars explains itself under Context

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWhatsThis>
@@ -11,6 +12,8 @@
 
 #include "app/ui/helpwindow.h"
 #include "windows/helptopics.h"
+#include "windows/songwindow.h"
+#include "windows/ui/songframe.h"
 
 namespace kv {
 namespace {
@@ -24,6 +27,19 @@ std::string ObjectName(const QObject* object)
 std::string ClassName(const QObject* object)
 {
     return object->metaObject()->className();
+}
+
+// The song window a widget is part of, when no widget between them has
+// context help of its own; null otherwise.
+const CFrame* SongFrameWithoutHelp(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (const auto* frame = qobject_cast<const CFrame*>(w))
+            return frame;
+        if (!w->whatsThis().isEmpty() || w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -129,6 +145,18 @@ bool HelpSystem::eventFilter(QObject* watched, QEvent* event)
             if (auto* dialog = qobject_cast<QDialog*>(watched))
                 DialogShown(dialog);
             break;
+        case QEvent::WhatsThis: {
+            // A song window's parts without a text of their own explain
+            // the window's kind.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const CFrame* frame = widget ? SongFrameWithoutHelp(widget) : nullptr;
+            const int32_t topic = frame ? ViewTypeTopic(frame->View().ViewType()) : kTopicNone;
+            if (topic == kTopicNone)
+                break;
+            QWhatsThis::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                                 QString::fromStdString(DialogWhatsThis(topic)), widget);
+            return true;
+        }
         case QEvent::WhatsThisClicked:
             // Passed on unhandled, so that the text's popup closes.
             ShowAddress(static_cast<QWhatsThisClickedEvent*>(event)->href());
