@@ -1,44 +1,17 @@
 #include "app/commandactions.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QStyle>
 #include <QToolBar>
 #include <cstring>
 
+#include "app/commandicons.h"
 #include "transport/transportcommands.h"
+#include "windows/helptopics.h"
 
 namespace kv {
 namespace {
-
-// The table's icon names the style draws itself.
-constexpr struct {
-    const char* name;
-    QStyle::StandardPixmap pixmap;
-} kStyleIcons[] = {
-    {"document-new", QStyle::SP_FileIcon},
-    {"document-open", QStyle::SP_DialogOpenButton},
-    {"document-save", QStyle::SP_DialogSaveButton},
-    {"edit-undo", QStyle::SP_ArrowBack},
-    {"media-playback-start", QStyle::SP_MediaPlay},
-    {"media-playback-stop", QStyle::SP_MediaStop},
-    {"media-skip-backward", QStyle::SP_MediaSkipBackward},
-    {"media-seek-forward", QStyle::SP_MediaSeekForward},
-};
-
-QIcon IconNamed(const QWidget* window, const char* name)
-{
-    const QString text = QString::fromLatin1(name);
-    if (text.startsWith("glyph:"))
-        return GlyphIcon(text.mid(6));
-    for (const auto& i : kStyleIcons)
-        if (text == i.name)
-            return window->style()->standardIcon(i.pixmap);
-    return QIcon::fromTheme(text);
-}
 
 // The item's text without its mnemonic and shown key: "Play" for
 // "&Play\tSpace", for the toolbar's tips.
@@ -52,23 +25,8 @@ QString PlainText(const char* text)
 
 }  // namespace
 
-QIcon GlyphIcon(const QString& text)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(text.size() > 2 ? 8 : 11);
-    painter.setFont(font);
-    painter.setPen(QApplication::palette().color(QPalette::ButtonText));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
-    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-    return QIcon(pixmap);
-}
-
-CommandActions::CommandActions(QWidget* window, const CommandRouter& router)
-    : QObject(window), m_router(router)
+CommandActions::CommandActions(QWidget* window, const CommandRouter& router, std::string shareFolder)
+    : QObject(window), m_router(router), m_shareFolder(std::move(shareFolder))
 {
     for (const CommandInfo& c : CommandTable())
         m_actions[c.id] = Create(window, c);
@@ -89,8 +47,9 @@ QAction* CommandActions::Create(QWidget* window, const CommandInfo& c)
     if (c.key)
         a->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
     if (c.icon)
-        a->setIcon(IconNamed(window, c.icon));
+        a->setIcon(Icon(c.icon));
     a->setStatusTip(QString::fromUtf8(c.prompt));
+    a->setWhatsThis(QString::fromStdString(CommandWhatsThis(c)));
     a->setCheckable(c.checkable);
     // Every key works in the whole window, whether or not its item is in a
     // menu (Space has none).
@@ -103,6 +62,11 @@ QAction* CommandActions::Create(QWidget* window, const CommandInfo& c)
         Refresh();
     });
     return a;
+}
+
+QIcon CommandActions::Icon(const char* name) const
+{
+    return ProgramIcon(name, m_shareFolder);
 }
 
 QAction* CommandActions::Action(int32_t id) const

@@ -19,10 +19,6 @@ class QWidget;
 
 namespace kv {
 
-// A toolbar picture drawn from a few characters, for commands and tools that
-// have no standard icon.
-QIcon GlyphIcon(const QString& text);
-
 // One QAction per command of the table, all belonging to one window: its
 // menus and toolbars show the same actions, and each action runs its command
 // through the router. The router decides what is enabled and checked;
@@ -31,9 +27,13 @@ class CommandActions : public QObject {
     Q_OBJECT
 
 public:
-    CommandActions(QWidget* window, const CommandRouter& router);
+    // Pictures come from the icon table, bundled ones from shareFolder.
+    CommandActions(QWidget* window, const CommandRouter& router, std::string shareFolder);
 
     QAction* Action(int32_t id) const;
+    // The picture the icon table names, for toolbar items that are not
+    // commands of the table (the clock sources, the palette).
+    QIcon Icon(const char* name) const;
     // The menu FillMenuBar made for the command's menu; null before then.
     QMenu* MenuOf(int32_t id) const;
     // The menus of the table on the bar, in table order. beforeItem is called
@@ -49,6 +49,7 @@ private:
     QAction* Create(QWidget* window, const CommandInfo& command);
 
     const CommandRouter& m_router;
+    std::string m_shareFolder;
     std::map<int32_t, QAction*> m_actions;
     std::map<std::string, QMenu*> m_menus;
 };

@@ -16,8 +16,10 @@
 #include "app/commandactions.h"
 #include "app/documentcommands.h"
 #include "app/tipdialog.h"
+#include "app/ui/helpsystem.h"
 #include "controls/spinlogic.h"
 #include "controls/ui/kvspinbutton.h"
+#include "document/viewtypes.h"
 #include "libraries/patchlibrary.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessages.h"
@@ -27,6 +29,7 @@
 #include "transport/transportcommands.h"
 #include "windows/activewindow.h"
 #include "windows/commandtable.h"
+#include "windows/helptopics.h"
 #include "windows/ui/songwindows.h"
 #include "windows/windowcommands.h"
 
@@ -90,6 +93,9 @@ void CMainFrame::CreateMainWindow()
     CreateMenus();
     CreateToolbars();
     CreateStatusPanes();
+    m_help = new HelpSystem(
+        m_shareFolder, [this](const char* name) { return m_commands->Icon(name); }, this);
+    m_help->DescribeControls(this, kMainFrameClass, kTopicMainWindow);
     m_messages.SetStatusBar(statusBar(), m_progressPane);
     m_messages.SetPrompt(Messages::kIdlePrompt);
     m_recent.Read(m_store);
@@ -104,7 +110,7 @@ QAction* CMainFrame::ActionNamed(const QString& name) const
 
 void CMainFrame::CreateMenus()
 {
-    m_commands = new CommandActions(this, m_router);
+    m_commands = new CommandActions(this, m_router, m_shareFolder);
     // The recent files sit between Print and Exit.
     m_commands->FillMenuBar(menuBar(), [this](QMenu* menu, int32_t id) {
         if (id == kCmdAppExit)
@@ -179,12 +185,12 @@ void CMainFrame::CreatePlayToolbar()
     m_commands->FillToolBar(bar, kPlayToolbarTransport);
     bar->addSeparator();
     // The clock sources wait for synchronisation.
-    const char* sources[][3] = {{"actionSyncInternal", "Internal", "Int"},
-                                {"actionSyncMidi", "MIDI", "MID"},
-                                {"actionSyncSmpte", "SMPTE", "SMP"},
-                                {"actionSyncSoftware", "Software", "Sw"}};
+    const char* sources[][3] = {{"actionSyncInternal", "Internal", "kv-sync-internal"},
+                                {"actionSyncMidi", "MIDI", "kv-sync-midi"},
+                                {"actionSyncSmpte", "SMPTE", "kv-sync-smpte"},
+                                {"actionSyncSoftware", "Software", "kv-sync-software"}};
     for (const auto& src : sources) {
-        QAction* a = bar->addAction(GlyphIcon(src[2]), tr(src[1]));
+        QAction* a = bar->addAction(m_commands->Icon(src[2]), tr(src[1]));
         a->setObjectName(src[0]);
         a->setCheckable(true);
         a->setEnabled(false);
@@ -218,23 +224,23 @@ void CMainFrame::CreatePaletteToolbar()
     addToolBar(Qt::RightToolBarArea, bar);
     // The editors' tools and note values; the editors enable them.
     const char* groups[][7][2] = {
-        {{"Select", "Sel"},
-         {"Erase", "Er"},
-         {"Draw", "Dr"},
-         {"Straight Line", "/"},
-         {"Lyrics", "Ly"},
-         {"Chord", "Ch"},
+        {{"Select", "kv-tool-select"},
+         {"Erase", "kv-tool-erase"},
+         {"Draw", "kv-tool-draw"},
+         {"Straight Line", "kv-tool-line"},
+         {"Lyrics", "kv-tool-lyric"},
+         {"Chord", "kv-tool-chord"},
          {nullptr, nullptr}},
-        {{"Step Record", "SR"}, {nullptr, nullptr}},
-        {{"Whole", "1"},
-         {"Half", "2"},
-         {"Quarter", "4"},
-         {"Eighth", "8"},
-         {"Sixteenth", "16"},
-         {"Thirty-second", "32"},
-         {"Sixty-fourth", "64"}},
-        {{"Dotted", "."}, {"Triplet", "3"}, {nullptr, nullptr}},
-        {{"Natural", "n"}, {"Accidental", "#b"}, {nullptr, nullptr}},
+        {{"Step Record", "kv-step-record"}, {nullptr, nullptr}},
+        {{"Whole", "kv-note-whole"},
+         {"Half", "kv-note-half"},
+         {"Quarter", "kv-note-quarter"},
+         {"Eighth", "kv-note-eighth"},
+         {"Sixteenth", "kv-note-16th"},
+         {"Thirty-second", "kv-note-32nd"},
+         {"Sixty-fourth", "kv-note-64th"}},
+        {{"Dotted", "kv-note-dotted"}, {"Triplet", "kv-note-triplet"}, {nullptr, nullptr}},
+        {{"Natural", "kv-natural"}, {"Accidental", "kv-accidental"}, {nullptr, nullptr}},
     };
     bool first = true;
     for (const auto& group : groups) {
@@ -244,7 +250,7 @@ void CMainFrame::CreatePaletteToolbar()
         for (const auto& item : group) {
             if (!item[0])
                 break;
-            QAction* a = bar->addAction(GlyphIcon(item[1]), tr(item[0]));
+            QAction* a = bar->addAction(m_commands->Icon(item[1]), tr(item[0]));
             a->setObjectName(QString("palette") + QString(item[0]).remove(' ').remove('-'));
             a->setEnabled(false);
         }

@@ -26,6 +26,7 @@ namespace kv {
 class ActiveWindowCommands;
 class CommandActions;
 class DocumentCommands;
+class HelpSystem;
 class KVSpinButton;
 class PatchLibrary;
 class ProgramTransport;
@@ -96,6 +97,8 @@ public:
     void About();
     void OptionsPreferences();
     void PatchNames();
+    // F1: the topic of the active song window, else of the main window.
+    void HelpOnActiveWindow();
 
     // --- settings --------------------------------------------------------------
     // What the settings store held at start-up, before this run changed
@@ -131,6 +134,7 @@ public:
     QAction* ActionNamed(const QString& name) const;
     const RecentFiles& Recent() const { return m_recent; }
     TipDialog* Tips() const { return m_tips; }
+    HelpSystem* Help() const { return m_help; }
     WindowPlacement CurrentPlacement() const;
     // The song windows in the window area; each kind of window registers
     // its factory here.
@@ -211,6 +215,7 @@ private:
     std::unique_ptr<WindowMenuCommands> m_windowMenu;
     std::unique_ptr<ActiveWindowCommands> m_activeCommands;
     CommandActions* m_commands = nullptr;
+    HelpSystem* m_help = nullptr;
     QTimer* m_idleRefresh = nullptr;
     bool m_updatingTracks = false;
     size_t m_fieldCaret = std::string::npos;

@@ -21,6 +21,7 @@
 #include "app/commandactions.h"
 #include "app/mainframe.h"
 #include "app/tipdialog.h"
+#include "app/ui/helpsystem.h"
 #include "app/ui/preferencessheet.h"
 #include "controls/exports.h"
 #include "controls/ui/kvplib.h"
@@ -36,6 +37,7 @@
 #include "transport/transportcommands.h"
 #include "views/trklistcolumns.h"
 #include "windows/commandtable.h"
+#include "windows/helptopics.h"
 #include "windows/ui/songwindows.h"
 #include "windows/windowcommands.h"
 
@@ -81,7 +83,10 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         case kCmdRestorePositions:
         case kCmdTipOfTheDay:
         case kCmdAbout:
-            return CommandState{true, false};
+        case kCmdHelpTopics:
+        case kCmdContextHelp:
+        case kCmdHelp:
+            return CommandState{m_help != nullptr, false};
         case kCmdAlwaysSavePositions:
             return CommandState{true, m_settings.svSetting != 0};
         default:
@@ -136,6 +141,15 @@ void CMainFrame::RunCommand(int32_t id)
             return;
         case kCmdAbout:
             About();
+            return;
+        case kCmdHelpTopics:
+            m_help->ShowTopic(kTopicContents);
+            return;
+        case kCmdContextHelp:
+            m_help->EnterWhatsThis();
+            return;
+        case kCmdHelp:
+            HelpOnActiveWindow();
             return;
         default:
             if (m_windowMenu && m_windowMenu->QueryCommand(id))
@@ -522,6 +536,13 @@ void CMainFrame::About()
     layout->addWidget(engine);
     box.adjustSize();
     box.exec();
+}
+
+void CMainFrame::HelpOnActiveWindow()
+{
+    const SongWindow* active = m_windows ? m_windows->ActiveWindow() : nullptr;
+    const int32_t topic = active ? ViewTypeTopic(active->ViewType()) : kTopicNone;
+    m_help->ShowTopic(topic != kTopicNone ? topic : kTopicMainWindow);
 }
 
 void CMainFrame::OptionsPreferences()

@@ -11,6 +11,7 @@
 #include "transport/programtransport.h"
 #include "windows/activewindow.h"
 #include "windows/commandtable.h"
+#include "windows/icons.h"
 #include "windows/songwindow.h"
 #include "windows/ui/songwindows.h"
 #include "windows/windowcommands.h"
@@ -26,8 +27,8 @@ void CMainFrame::CreateWindowArea()
     m_windows = std::make_unique<SongWindows>(m_mdi, m_doc);
     m_windows->savedLayout = [this] { return ReadWindowLayout(m_store); };
     m_windows->kindIcon = [this](int viewType) {
-        const QAction* open = m_commands ? m_commands->Action(CommandOfViewType(viewType)) : nullptr;
-        return open ? open->icon() : windowIcon();
+        const char* name = ViewTypeIcon(viewType);
+        return m_commands && name ? m_commands->Icon(name) : windowIcon();
     };
     m_windowMenu = std::make_unique<WindowMenuCommands>(m_windows->Registry(), *m_windows);
     m_activeCommands = std::make_unique<ActiveWindowCommands>([this] { return ProgramContext(); });

@@ -9,7 +9,7 @@ namespace {
 const TransportCommandInfo kCommands[] = {
     {kCmdPlay, "&Play\tSpace", nullptr, false, "actionPlay", "media-playback-start",
      "Play the song from the current position"},
-    {kCmdRecord, "&Record\tF5", "F5", false, "actionRecord", "glyph:Rec",
+    {kCmdRecord, "&Record\tF5", "F5", false, "actionRecord", "media-record",
      "Play the song and record what is played in"},
     {kCmdStop, "&Stop\tSpace", nullptr, false, "actionStop", "media-playback-stop",
      "Stop playing or recording"},

@@ -26,6 +26,7 @@ enum ProgramCommand : int32_t {
     kCmdWindowTile = 57651,
     kCmdHelpTopics = 57667,
     kCmdContextHelp = 57670,
+    kCmdHelp = 57671,  // F1: the active window's topic
     kCmdAbout = 57664,
     kCmdPreferences = 32900,
     kCmdPatchNames = 32901,
@@ -65,7 +66,7 @@ struct CommandInfo {
     bool checkable;
     bool separatorBefore;  // a separator above the item in its menu
     const char* name;      // the action's object name
-    const char* icon;      // toolbar picture: a theme icon name, or "glyph:XY" for drawn letters
+    const char* icon;      // toolbar picture: a name of the icon table (windows/icons.h)
     const char* prompt;    // the status bar's text while the item is highlighted
 };
 

@@ -70,7 +70,7 @@ TEST(CommandActions, StatesComeFromTheirHandlers)
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->isEnabled(), s.program->doc().journal().CanUndo(false, false));
     // Commands without a handler yet stay disabled.
-    for (const char* name : {"actionPrint", "actionHelpTopics", "actionMixer"})
+    for (const char* name : {"actionPrint", "actionMixer"})
         EXPECT_FALSE(f.ActionNamed(name)->isEnabled()) << name;
 }
 

@@ -1,0 +1,377 @@
+#include "windows/helptopics.h"
+
+#include "document/viewtypes.h"
+#include "transport/transportcommands.h"
+#include "windows/commandtable.h"
+
+namespace kv {
+namespace {
+
+constexpr HelpTopicInfo kTopics[] = {
+    {kTopicContents, "contents.html", "Contents", 0},
+    {kTopicGettingStarted, "gettingstarted.html", "Getting started", 0},
+    {kTopicMainWindow, "mainwindow.html", "The main window", 0},
+    {kTopicToolbars, "toolbars.html", "Toolbars", 1},
+    {kTopicFileMenu, "filemenu.html", "File menu", 1},
+    {kTopicAutoSave, "autosave.html", "Automatic save", 1},
+    {kTopicEditMenu, "editmenu.html", "Edit menu", 1},
+    {kTopicTransportMenu, "transportmenu.html", "Transport menu", 1},
+    {kTopicWindowMenu, "windowmenu.html", "Window menu", 1},
+    {kTopicHelpMenu, "helpmenu.html", "Help menu", 1},
+    {kTopicKeys, "keys.html", "Keys", 1},
+    {kTopicSongWindows, "songwindows.html", "Song windows", 0},
+    {kTopicTrackList, "tracklist.html", "Track list", 1},
+    {kTopicSelectPatch, "selectpatch.html", "Select Patch", 1},
+    {kTopicPreferences, "preferences.html", "Options Preferences", 0},
+    {kTopicPatchNames, "patchnames.html", "Patch Names", 1},
+    {kTopicTipOfTheDay, "tipoftheday.html", "Tip of the Day", 1},
+    {kTopicAbout, "about.html", "About Kelvane Professional", 1},
+    {kTopicMidiSetup, "midisetup.html", "MIDI set-up", 0},
+    {kTopicSynchronisation, "synchronisation.html", "Synchronisation", 1},
+    {kTopicKvtool, "kvtool.html", "kvtool, the command-line companion", 0},
+    {kTopicUsingHelp, "usinghelp.html", "Using help", 0},
+    {kTopicIndex, "index.html", "Index", 0},
+};
+
+constexpr struct {
+    int32_t command;
+    int32_t topic;
+} kCommandTopics[] = {
+    {kCmdFileNew, kTopicFileMenu},
+    {kCmdFileOpen, kTopicFileMenu},
+    {kCmdFileSave, kTopicFileMenu},
+    {kCmdFileSaveAs, kTopicFileMenu},
+    {kCmdFilePrint, kTopicFileMenu},
+    {kCmdAppExit, kTopicFileMenu},
+    {kCmdEditUndo, kTopicEditMenu},
+    {kCmdEditCut, kTopicEditMenu},
+    {kCmdEditCopy, kTopicEditMenu},
+    {kCmdEditPaste, kTopicEditMenu},
+    {kCmdEditClear, kTopicEditMenu},
+    {kCmdEditDelete, kTopicEditMenu},
+    {kCmdNewTrack, kTopicEditMenu},
+    {kCmdSolo, kTopicEditMenu},
+    {kCmdMute, kTopicEditMenu},
+    {kCmdPreferences, kTopicPreferences},
+    {kCmdPatchNames, kTopicPatchNames},
+    {kCmdPlay, kTopicTransportMenu},
+    {kCmdRecord, kTopicTransportMenu},
+    {kCmdStop, kTopicTransportMenu},
+    {kCmdPlayStop, kTopicTransportMenu},
+    {kCmdRewind, kTopicTransportMenu},
+    {kCmdFastForward, kTopicTransportMenu},
+    {kCmdGoTo, kTopicTransportMenu},
+    {kCmdJumpFrom, kTopicTransportMenu},
+    {kCmdJumpTo, kTopicTransportMenu},
+    {kCmdAutoReset, kTopicTransportMenu},
+    {kCmdAutoRewind, kTopicTransportMenu},
+    {kCmdQuickPlay, kTopicTransportMenu},
+    {kCmdPatchCache, kTopicTransportMenu},
+    {kCmdEventList, kTopicWindowMenu},
+    {kCmdPianoRoll, kTopicWindowMenu},
+    {kCmdScore, kTopicWindowMenu},
+    {kCmdControllerView, kTopicWindowMenu},
+    {kCmdDrumView, kTopicWindowMenu},
+    {kCmdSongView, kTopicWindowMenu},
+    {kCmdKeyboard, kTopicWindowMenu},
+    {kCmdStepRecord, kTopicWindowMenu},
+    {kCmdMixer, kTopicWindowMenu},
+    {kCmdWindowCascade, kTopicWindowMenu},
+    {kCmdWindowTile, kTopicWindowMenu},
+    {kCmdWindowArrange, kTopicWindowMenu},
+    {kCmdWindowCloseAll, kTopicWindowMenu},
+    {kCmdSavePositions, kTopicWindowMenu},
+    {kCmdRestorePositions, kTopicWindowMenu},
+    {kCmdAlwaysSavePositions, kTopicWindowMenu},
+    {kCmdHelpTopics, kTopicHelpMenu},
+    {kCmdContextHelp, kTopicHelpMenu},
+    {kCmdHelp, kTopicHelpMenu},
+    {kCmdTipOfTheDay, kTopicTipOfTheDay},
+    {kCmdAbout, kTopicAbout},
+};
+
+// Every kind has its place on the song windows page; the track list, which
+// exists, has a page of its own.
+constexpr struct {
+    int viewType;
+    int32_t topic;
+} kViewTopics[] = {
+    {kTrkList, kTopicTrackList},      {kEvtList, kTopicSongWindows},    {kPiano, kTopicSongWindows},
+    {kKeyboard, kTopicSongWindows},   {kSongView, kTopicSongWindows},   {kScore, kTopicSongWindows},
+    {kStepRecord, kTopicSongWindows}, {kController, kTopicSongWindows}, {kMixer, kTopicSongWindows},
+    {kDrumView, kTopicSongWindows},
+};
+
+constexpr DialogHelpInfo kDialogs[] = {
+    {kDlgPreferences, "kv::PreferencesSheet", kTopicPreferences},
+    {kDlgPatchNames, "kv::PatchNamesDialog", kTopicPatchNames},
+    {kDlgTipOfTheDay, "kv::TipDialog", kTopicTipOfTheDay},
+    {kDlgAbout, "AboutBox", kTopicAbout},
+    {kDlgOpen, "openDialog", kTopicFileMenu},
+    {kDlgSaveAs, "saveAsDialog", kTopicFileMenu},
+    {kDlgHelpWindow, "HelpWindow", kTopicUsingHelp},
+    {kDlgSelectPatch, "kv::SelectPatchDialog", kTopicSelectPatch},
+};
+
+constexpr const char* kMain = kMainFrameClass;
+constexpr const char* kPrefs = "kv::PreferencesSheet";
+constexpr const char* kTips = "kv::TipDialog";
+constexpr const char* kNotYet =
+    " It works in the note editors and the score, which are not part of this version yet.";
+
+constexpr ControlHelpInfo kControls[] = {
+    {kMain, "selectTrack", kTopicToolbars, "selecttrack",
+     "Select Track: chooses the current track. Each entry shows a track's number and name; the last entry is "
+     "the next, empty track."},
+    {kMain, "fromField", kTopicToolbars, "fromto",
+     "From: where the section that edit and track commands work on starts, in the song's time format. Type a "
+     "time, or click the arrows to step it."},
+    {kMain, "toField", kTopicToolbars, "fromto",
+     "To: where the section that edit and track commands work on ends, in the song's time format."},
+    {kMain, "nowField", kTopicToolbars, "position",
+     "Play position: where play starts. While the song plays it follows the music. Type a time and press "
+     "Enter to go there."},
+    {kMain, "tempoField", kTopicToolbars, "tempo",
+     "Tempo: the tempo at the play position, in beats per minute (8 to 350)."},
+    {kMain, "actionSyncInternal", kTopicSynchronisation, "sources",
+     "Internal: the song plays on the program's own clock, as it always does in this version."},
+    {kMain, "actionSyncMidi", kTopicSynchronisation, "sources",
+     "MIDI: follow the MIDI clock of another device. Not available in this version."},
+    {kMain, "actionSyncSmpte", kTopicSynchronisation, "sources",
+     "SMPTE: follow MIDI time code. Not available in this version."},
+    {kMain, "actionSyncSoftware", kTopicSynchronisation, "sources",
+     "Software: follow another program on this computer. Not available in this version."},
+    {kMain, "timePane", kTopicMainWindow, "statusbar",
+     "The play position as hours, minutes, seconds and hundredths."},
+    {kMain, "progressPane", kTopicMainWindow, "statusbar",
+     "How far a long operation, such as loading a song, has got."},
+    {kMain, "timeSigPane", kTopicMainWindow, "statusbar", "The time signature at the play position."},
+    {kMain, "mdiArea", kTopicSongWindows, nullptr, "The window area, where the song windows open."},
+    {kMain, "paletteSelect", kTopicToolbars, "palette", "Select: pick notes and events with the mouse."},
+    {kMain, "paletteErase", kTopicToolbars, "palette", "Erase: remove the notes and events clicked."},
+    {kMain, "paletteDraw", kTopicToolbars, "palette",
+     "Draw: add notes and controller values with the mouse."},
+    {kMain, "paletteStraightLine", kTopicToolbars, "palette",
+     "Straight Line: draw controller values along a straight line."},
+    {kMain, "paletteLyrics", kTopicToolbars, "palette", "Lyrics: type lyrics under the notes of the score."},
+    {kMain, "paletteChord", kTopicToolbars, "palette", "Chord: type chord names above the staff."},
+    {kMain, "paletteStepRecord", kTopicToolbars, "palette", "Step Record: enter notes one step at a time."},
+    {kMain, "paletteWhole", kTopicToolbars, "palette", "Whole note: the length of the notes you enter."},
+    {kMain, "paletteHalf", kTopicToolbars, "palette", "Half note: the length of the notes you enter."},
+    {kMain, "paletteQuarter", kTopicToolbars, "palette", "Quarter note: the length of the notes you enter."},
+    {kMain, "paletteEighth", kTopicToolbars, "palette", "Eighth note: the length of the notes you enter."},
+    {kMain, "paletteSixteenth", kTopicToolbars, "palette",
+     "Sixteenth note: the length of the notes you enter."},
+    {kMain, "paletteThirtysecond", kTopicToolbars, "palette",
+     "Thirty-second note: the length of the notes you enter."},
+    {kMain, "paletteSixtyfourth", kTopicToolbars, "palette",
+     "Sixty-fourth note: the length of the notes you enter."},
+    {kMain, "paletteDotted", kTopicToolbars, "palette", "Dotted: notes you enter are half as long again."},
+    {kMain, "paletteTriplet", kTopicToolbars, "palette",
+     "Triplet: notes you enter take two thirds of their length."},
+    {kMain, "paletteNatural", kTopicToolbars, "palette",
+     "Natural: notes you enter in the score are naturals."},
+    {kMain, "paletteAccidental", kTopicToolbars, "palette",
+     "Accidental: notes you enter in the score take the key's sharps or flats."},
+    {kPrefs, "warnFile", kTopicPreferences, "warnings",
+     "Warn when a song you open or save is not a correct Standard MIDI File."},
+    {kPrefs, "warnSysEx", kTopicPreferences, "warnings", "Warn when a song holds system exclusive events."},
+    {kPrefs, "warnKV", kTopicPreferences, "warnings",
+     "Warn when a song you save holds records of this program that other programs will not understand."},
+    {kPrefs, "warnCache", kTopicPreferences, "warnings",
+     "Warn when the patches of a song cannot be cached in the MIDI devices."},
+    {kPrefs, "rolPitchWheel", kTopicPreferences, "rol", "Convert the pitch bends of ROL files you import."},
+    {kPrefs, "rolSavePatches", kTopicPreferences, "rol",
+     "Keep the patch assignments of ROL files you import."},
+    {kPrefs, "patchesFrom0", kTopicPreferences, "general", "Patch numbers are shown from 0 to 127."},
+    {kPrefs, "patchesFrom1", kTopicPreferences, "general", "Patch numbers are shown from 1 to 128."},
+    {kPrefs, "middleC", kTopicPreferences, "general",
+     "The octave number of middle C (key 60) in note names, from 3 to 6."},
+    {kPrefs, "timeFormat", kTopicPreferences, "general",
+     "How times are shown and typed: beats and ticks, or measures, beats and ticks counted from 0 or 1."},
+    {kPrefs, "cutOffWave", kTopicPreferences, "general",
+     "Stop a wave that is still playing when the next one is due."},
+    {kPrefs, "autoSaveMinutes", kTopicPreferences, "autosave",
+     "How many minutes after a change the song is saved to the automatic save file."},
+    {kPrefs, "autoSaveFile", kTopicPreferences, "autosave", "The file the automatic save writes."},
+    {kPrefs, "browse", kTopicPreferences, "autosave", "Choose the automatic save file."},
+    {kPrefs, "autoSaveOn", kTopicPreferences, "autosave",
+     "Save the song to the automatic save file after changes."},
+    {kTips, "tipText", kTopicTipOfTheDay, nullptr, "A tip on using the program."},
+    {"HelpWindow", "helpSearch", kTopicUsingHelp, "search",
+     "Find: type words to list the pages of the manual that hold all of them; Enter opens the first."},
+    {"HelpWindow", "helpTopics", kTopicUsingHelp, "contents",
+     "The manual's contents, or the pages a search found. Click one to read it."},
+    {"HelpWindow", "helpBrowser", kTopicUsingHelp, nullptr,
+     "The page being read. Click a link to follow it."},
+    {kTips, "nextTip", kTopicTipOfTheDay, nullptr, "Show the next tip."},
+};
+
+// Text as rich text shows it literally.
+std::string Escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string MoreLink(const std::string& address)
+{
+    return address.empty() ? std::string()
+                           : "<p><a href=\"" + Escaped(address) + "\">More about this</a></p>";
+}
+
+}  // namespace
+
+std::span<const HelpTopicInfo> HelpTopics()
+{
+    return kTopics;
+}
+
+const HelpTopicInfo* FindHelpTopic(int32_t topic)
+{
+    for (const HelpTopicInfo& t : kTopics)
+        if (t.topic == topic)
+            return &t;
+    return nullptr;
+}
+
+const HelpTopicInfo* FindHelpPage(std::string_view page)
+{
+    for (const HelpTopicInfo& t : kTopics)
+        if (page == t.page)
+            return &t;
+    return nullptr;
+}
+
+int32_t CommandTopic(int32_t command)
+{
+    for (const auto& c : kCommandTopics)
+        if (c.command == command)
+            return c.topic;
+    return kTopicNone;
+}
+
+int32_t ViewTypeTopic(int viewType)
+{
+    for (const auto& v : kViewTopics)
+        if (v.viewType == viewType)
+            return v.topic;
+    return kTopicNone;
+}
+
+std::span<const DialogHelpInfo> HelpDialogs()
+{
+    return kDialogs;
+}
+
+int32_t DialogTopic(int32_t dialog)
+{
+    for (const DialogHelpInfo& d : kDialogs)
+        if (d.dialog == dialog)
+            return d.topic;
+    return kTopicNone;
+}
+
+int32_t DialogTopicOf(std::string_view objectName, std::string_view className)
+{
+    for (const std::string_view name : {objectName, className}) {
+        if (name.empty())
+            continue;
+        for (const DialogHelpInfo& d : kDialogs)
+            if (name == d.name)
+                return d.topic;
+    }
+    return kTopicNone;
+}
+
+std::span<const ControlHelpInfo> ControlHelp()
+{
+    return kControls;
+}
+
+const ControlHelpInfo* FindControlHelp(std::string_view scope, std::string_view name)
+{
+    for (const ControlHelpInfo& c : kControls)
+        if (scope == c.scope && name == c.name)
+            return &c;
+    return nullptr;
+}
+
+std::string TopicAddress(int32_t topic, std::string_view anchor)
+{
+    const HelpTopicInfo* info = FindHelpTopic(topic);
+    if (info == nullptr)
+        return {};
+    std::string address = info->page;
+    if (!anchor.empty())
+        address.append("#").append(anchor);
+    return address;
+}
+
+std::string_view AddressPage(std::string_view address)
+{
+    return address.substr(0, address.find('#'));
+}
+
+std::string_view AddressAnchor(std::string_view address)
+{
+    const size_t hash = address.find('#');
+    return hash == std::string_view::npos ? std::string_view() : address.substr(hash + 1);
+}
+
+std::string CommandWhatsThis(const CommandInfo& command)
+{
+    std::string title = command.text ? command.text : command.prompt;
+    title = title.substr(0, title.find('\t'));
+    std::erase(title, '&');
+    std::string text = "<b>" + Escaped(title) + "</b>";
+    const std::string key = CommandShownKey(command);
+    if (!key.empty())
+        text += " (" + Escaped(key) + ")";
+    if (command.text && command.prompt)
+        text += "<p>" + Escaped(command.prompt) + ".</p>";
+    return text + MoreLink(TopicAddress(CommandTopic(command.id), command.name));
+}
+
+std::string ControlWhatsThis(const ControlHelpInfo& control)
+{
+    const std::string_view text = control.text;
+    const size_t colon = text.find(": ");
+    // "Name: what it does" shows the name in bold.
+    std::string shown =
+        colon == std::string_view::npos || colon > 24
+            ? Escaped(text)
+            : "<b>" + Escaped(text.substr(0, colon)) + "</b><br>" + Escaped(text.substr(colon + 2));
+    if (std::string_view(control.scope) == kMain && std::string_view(control.name).starts_with("palette"))
+        shown += Escaped(kNotYet);
+    return "<p>" + shown + "</p>" +
+           MoreLink(TopicAddress(control.topic, control.anchor ? control.anchor : ""));
+}
+
+std::string DialogWhatsThis(int32_t topic)
+{
+    const HelpTopicInfo* info = FindHelpTopic(topic);
+    if (info == nullptr)
+        return {};
+    return "<b>" + Escaped(info->title) + "</b>" + MoreLink(TopicAddress(topic));
+}
+
+}  // namespace kv

@@ -1,0 +1,141 @@
+#include "windows/icons.h"
+
+#include "document/viewtypes.h"
+
+namespace kv {
+namespace {
+
+using S = IconSource;
+using F = GlyphFont;
+
+// A theme icon or a drawn one: a file and no glyphs.
+constexpr IconInfo Theme(const char* name, const char* file, uint32_t rgb = 0)
+{
+    return {name, S::kTheme, file, {}, rgb};
+}
+constexpr IconInfo Drawn(const char* name, const char* file)
+{
+    return {name, S::kDrawn, file, {}, 0};
+}
+constexpr IconInfo Music(const char* name, GlyphLayer first, GlyphLayer second = {})
+{
+    return {name, S::kMusic, nullptr, {first, second}, 0};
+}
+
+const IconInfo kIcons[] = {
+    // General commands: the user's theme first.
+    Theme("document-new", "actions/document-new.svg"),
+    Theme("document-open", "actions/document-open.svg"),
+    Theme("document-save", "actions/document-save.svg"),
+    Theme("document-print", "actions/document-print.svg"),
+    Theme("edit-cut", "actions/edit-cut.svg"),
+    Theme("edit-copy", "actions/edit-copy.svg"),
+    Theme("edit-paste", "actions/edit-paste.svg"),
+    Theme("edit-undo", "actions/edit-undo.svg"),
+    Theme("edit-find", "actions/edit-find.svg"),
+    Theme("media-playback-start", "actions/media-playback-start.svg"),
+    Theme("media-playback-stop", "actions/media-playback-stop.svg"),
+    // Red on any palette, as recording is everywhere.
+    Theme("media-record", "actions/media-record.svg", 0xD01C1C),
+    Theme("media-skip-backward", "actions/media-skip-backward.svg"),
+    Theme("media-seek-forward", "actions/media-seek-forward.svg"),
+    Theme("help-contents", "actions/help-contents.svg"),
+    Theme("help-whatsthis", "kelvane/help-whatsthis.svg"),
+    Theme("go-previous", "actions/go-previous.svg"),
+    Theme("go-next", "actions/go-next.svg"),
+    Theme("go-home", "actions/go-home.svg"),
+    // The kinds of song window.
+    Drawn("kv-track-list", "kelvane/kv-track-list.svg"),
+    Drawn("kv-event-list", "kelvane/kv-event-list.svg"),
+    Drawn("kv-piano-roll", "kelvane/kv-piano-roll.svg"),
+    Drawn("kv-score", "kelvane/kv-score.svg"),
+    Drawn("kv-controller-view", "kelvane/kv-controller-view.svg"),
+    Drawn("kv-drum-view", "kelvane/kv-drum-view.svg"),
+    Drawn("kv-song-view", "kelvane/kv-song-view.svg"),
+    Drawn("kv-keyboard", "kelvane/kv-keyboard.svg"),
+    Drawn("kv-step-record", "kelvane/kv-step-record.svg"),
+    Drawn("kv-mixer", "kelvane/kv-mixer.svg"),
+    // The clock sources.
+    Drawn("kv-sync-internal", "kelvane/kv-sync-internal.svg"),
+    Drawn("kv-sync-midi", "kelvane/kv-sync-midi.svg"),
+    Drawn("kv-sync-smpte", "kelvane/kv-sync-smpte.svg"),
+    Drawn("kv-sync-software", "kelvane/kv-sync-software.svg"),
+    // The editors' tools.
+    Drawn("kv-tool-select", "kelvane/kv-tool-select.svg"),
+    Drawn("kv-tool-erase", "kelvane/kv-tool-erase.svg"),
+    Drawn("kv-tool-draw", "kelvane/kv-tool-draw.svg"),
+    Drawn("kv-tool-line", "kelvane/kv-tool-line.svg"),
+    // Letters of the text font with SMuFL's lyrics elision and chord
+    // symbol triangle.
+    Music("kv-tool-lyric", {"la", F::kTextItalic, 0, 0, 0.9f}, {"\uE551", F::kMusic, 0.04f, 0.12f, 1}),
+    Music("kv-tool-chord", {"C", F::kText, 0, 0, 0.9f}, {"\uE873", F::kMusic, 0.56f, -0.36f, 0.8f}),
+    // Note values (stems up), the dot and the triplet, a rest, a tie and the
+    // accidentals, by their SMuFL code points.
+    Music("kv-note-whole", {"\uE1D2"}),
+    Music("kv-note-half", {"\uE1D3"}),
+    Music("kv-note-quarter", {"\uE1D5"}),
+    Music("kv-note-eighth", {"\uE1D7"}),
+    Music("kv-note-16th", {"\uE1D9"}),
+    Music("kv-note-32nd", {"\uE1DB"}),
+    Music("kv-note-64th", {"\uE1DD"}),
+    // The augmentation dot sits in the space above the notehead's line.
+    Music("kv-note-dotted", {"\uE1D5"}, {"\uE1E7", F::kMusic, 0.42f, -0.125f, 1}),
+    Music("kv-note-triplet", {"\uE883"}),
+    Music("kv-rest", {"\uE4E5"}),
+    // Two text-sized notes with the tie between them.
+    Music("kv-tie", {"\uE1F0\uE1FD\uE1F0"}),
+    Music("kv-natural", {"\uE261"}),
+    Music("kv-accidental", {"\uE262"}, {"\uE260", F::kMusic, 0.3f, 0, 1}),
+};
+
+}  // namespace
+
+std::span<const IconInfo> IconTable()
+{
+    return kIcons;
+}
+
+const IconInfo* FindIcon(std::string_view name)
+{
+    for (const IconInfo& icon : kIcons)
+        if (name == icon.name)
+            return &icon;
+    return nullptr;
+}
+
+const char* ViewTypeIcon(int viewType)
+{
+    switch (viewType) {
+        case kTrkList:
+            return "kv-track-list";
+        case kEvtList:
+            return "kv-event-list";
+        case kPiano:
+            return "kv-piano-roll";
+        case kKeyboard:
+            return "kv-keyboard";
+        case kSongView:
+            return "kv-song-view";
+        case kScore:
+            return "kv-score";
+        case kStepRecord:
+            return "kv-step-record";
+        case kController:
+            return "kv-controller-view";
+        case kMixer:
+            return "kv-mixer";
+        case kDrumView:
+            return "kv-drum-view";
+        default:
+            return nullptr;
+    }
+}
+
+std::string IconFilePath(const std::string& shareFolder, const IconInfo& icon)
+{
+    if (icon.file == nullptr)
+        return {};
+    return shareFolder + "/icons/" + icon.file;
+}
+
+}  // namespace kv
