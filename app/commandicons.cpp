@@ -123,7 +123,9 @@ private:
 // The music font, loaded once on the first music icon drawn.
 const QRawFont& MusicFont(const QString& file)
 {
-    static QHash<QString, QRawFont> fonts;
+    // Never destroyed: a font engine released after the application's font
+    // database has gone crashes at exit.
+    static auto& fonts = *new QHash<QString, QRawFont>;
     auto it = fonts.find(file);
     if (it == fonts.end()) {
         QFile in(file);
