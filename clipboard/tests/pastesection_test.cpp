@@ -174,6 +174,25 @@ TEST(PasteSection, WavesOnlyFromThisProgramIntoASongWithEnoughWaves)
     }
 }
 
+// A block may hold more Events than it announces (a selection announces its
+// selected count; bank controllers another song does not fold come back as
+// Events): the paste makes room for them all rather than failing.
+TEST(PasteSection, AnnouncedCountIsOnlyTheFirstReservation)
+{
+    ClipDoc d;
+    Bytes stream = {0x00, 0xFF, 0x21, 0x01, 0x00};
+    for (int i = 0; i < 1000; ++i)
+        stream.insert(stream.end(), {0x01, 0xB0, 7, uint8_t(i & 0x7F)});
+    stream.insert(stream.end(), {0x00, 0xFF, 0x2F, 0x00});
+    d.Set(1, {test::Ctrl(5000, 1, 1)});
+    ASSERT_LT(d.song().tracks[1].capacity, 1001);
+    ASSERT_TRUE(PasteSectionData(d.song(), Section({stream}, 120, 0, {1}), {1}, PasteOptions{}).ok);
+    const std::vector<Ev4> events = d.Events(1);
+    ASSERT_EQ(events.size(), 1001u);
+    EXPECT_EQ(events[999], (Ev4{1000, 0xB0, 7, 0}));
+    EXPECT_EQ(events[1000], (Ev4{5000, 0xB0, 1, 0}));
+}
+
 // Hostile data into tracks 1 and 2 (each holding one controller): the
 // message, how many blocks were pasted, and each track's Events after.
 TEST(PasteSection, HostileDataStopsWithItsMessageAndKeepsTheTracksWhole)
@@ -187,6 +206,9 @@ TEST(PasteSection, HostileDataStopsWithItsMessageAndKeepsTheTracksWhole)
     wrongTag[kSectionHeaderBytes + kSectionBlockHeaderBytes + ok.size() + 3] = 'X';
     Bytes pastEnd = Section({ok, ok});
     pastEnd.resize(pastEnd.size() - 3);
+    // Three controllers, 16 ticks apart: more than the room left in a track.
+    const Bytes three = {0x00, 0xFF, 0x21, 0x01, 0x00, 0x10, 0xB0, 7,    1,   0x10,
+                         7,    2,    0x10, 7,    3,    0x00, 0xFF, 0x2F, 0x00};
     Bytes hugeBlocks = Section({ok, ok});
     hugeBlocks[7] = 0x80;  // 2^31 blocks
     const Ev4 one{50, 0xB0, 1, 0}, two{60, 0xB0, 2, 0};
@@ -201,6 +223,13 @@ TEST(PasteSection, HostileDataStopsWithItsMessageAndKeepsTheTracksWhole)
     const Case cases[] = {
         {"whole", Section({ok, ok}), 0, 0, 2, {{16, 0xB0, 7, 0}, one}, {{16, 0xB0, 7, 0}, two}},
         {"no end of track", Section({ok, noEnd}), 0, 0, 2, {{16, 0xB0, 7, 0}, one}, {{16, 0xB0, 7, 0}, two}},
+        {"fewer events announced than held",
+         Section({three, ok}, 120, 0, {0, 0}),
+         0,
+         0,
+         2,
+         {{16, 0xB0, 7, 0}, {32, 0xB0, 7, 0}, {48, 0xB0, 7, 0}, one},
+         {{16, 0xB0, 7, 0}, two}},
         {"not section data", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6}, 0, 291, 0, {one}, {two}},
         {"2^31 blocks", hugeBlocks, 0, 291, 0, {one}, {two}},
         {"one block for two tracks", Section({ok}), 0, 295, 0, {one}, {two}},
