@@ -124,6 +124,8 @@ public:
     std::function<QMessageBox::StandardButton()> askSave;
     // The file the Open and Save As dialogs return, for tests.
     std::function<std::string(bool save)> chooseFile;
+    // The file the clipboard file dialogs return, for tests.
+    std::function<std::string(bool save)> chooseClipboardFile;
 
     QComboBox* SelectTrackList() const { return m_selectTrack; }
     KVSpinButton* FromField() const { return m_from; }
@@ -182,6 +184,18 @@ private:
     void AddRecent(const std::string& path);
     void ApplyPlacement(const WindowPlacement& p);
     std::string ChooseFile(bool save);
+    // A file dialog of the program's own (names matched whatever their case),
+    // starting in the folder the settings keep for its kind of file.
+    struct FileChoice {
+        QString title;
+        const char* name;  // the dialog's object name
+        QString filter;
+        const char* extension;  // added to a saved name without one
+        int folder;             // the settings' folder slot
+    };
+    std::string ChooseFileIn(const FileChoice& choice, bool save);
+    // Edit Save Clipboard and Edit Load Clipboard.
+    void ClipboardFile(bool save);
 
     QtMessages& m_messages;
     SettingsStore& m_store;

@@ -23,12 +23,14 @@
 #include "app/tipdialog.h"
 #include "app/ui/helpsystem.h"
 #include "app/ui/preferencessheet.h"
+#include "clipboard/clipfile.h"
 #include "controls/exports.h"
 #include "controls/ui/kvplib.h"
 #include "document/windowlayout.h"
 #include "libraries/patchlibrary.h"
 #include "libraries/patchnamessheet.h"
 #include "libraries/ui/patchnamesdialog.h"
+#include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessages.h"
 #include "platform/settingsstore.h"
 #include "settings/programfolder.h"
@@ -83,6 +85,10 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         case kCmdRestorePositions:
         case kCmdTipOfTheDay:
         case kCmdAbout:
+        case kCmdEditLoadClipboard:
+            return CommandState{true, false};
+        case kCmdEditSaveClipboard:
+            return CommandState{m_clipboard && CanSaveClipboard(*m_clipboard), false};
         case kCmdHelpTopics:
         case kCmdContextHelp:
         case kCmdHelp:
@@ -138,6 +144,10 @@ void CMainFrame::RunCommand(int32_t id)
             return;
         case kCmdTipOfTheDay:
             TipOfTheDay(false);
+            return;
+        case kCmdEditSaveClipboard:
+        case kCmdEditLoadClipboard:
+            ClipboardFile(id == kCmdEditSaveClipboard);
             return;
         case kCmdAbout:
             About();
@@ -297,26 +307,33 @@ std::string CMainFrame::ChooseFile(bool save)
 {
     if (chooseFile)
         return chooseFile(save);
-    QFileDialog dialog(this, save ? tr("Save As") : tr("Open"));
-    dialog.setObjectName(save ? "saveAsDialog" : "openDialog");
+    return ChooseFileIn({save ? tr("Save As") : tr("Open"), save ? "saveAsDialog" : "openDialog",
+                         save ? kSaveFilter : kOpenFilter, ".mid", kSongFolder},
+                        save);
+}
+
+std::string CMainFrame::ChooseFileIn(const FileChoice& choice, bool save)
+{
+    QFileDialog dialog(this, choice.title);
+    dialog.setObjectName(choice.name);
     // Qt's own dialog: its filters match names whatever their case ("SONG.MID"
     // too), where a desktop's dialog may match the case as written.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(save ? kSaveFilter : kOpenFilter);
+    dialog.setNameFilter(choice.filter);
     // A folder that exists: given a missing one, the dialog would start in
     // its parent with the folder's name typed in as a file name.
     const std::string folder =
-        DialogFolder(m_settings.folders[kSongFolder], m_programFolder, QDir::homePath().toStdString());
+        DialogFolder(m_settings.folders[choice.folder], m_programFolder, QDir::homePath().toStdString());
     dialog.setDirectory(QString::fromStdString(folder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QByteArray chosen = QFile::encodeName(dialog.selectedFiles().first());
     std::string path(chosen.constData(), size_t(chosen.size()));
     if (save && std::filesystem::path(path).extension().empty())
-        path += ".mid";
-    m_settings.folders[kSongFolder] = std::filesystem::path(path).parent_path().string() + "/";
+        path += choice.extension;
+    m_settings.folders[choice.folder] = std::filesystem::path(path).parent_path().string() + "/";
     return path;
 }
 

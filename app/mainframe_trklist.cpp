@@ -7,11 +7,14 @@
 
 #include "app/commandactions.h"
 #include "app/mainframe.h"
+#include "clipboard/trackclip.h"
 #include "document/viewtypes.h"
 #include "libraries/patchlibrary.h"
 #include "libraries/ui/selectpatchdialog.h"
+#include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessages.h"
 #include "platform/settingsstore.h"
+#include "trackops/trackcommands.h"
 #include "transport/programtransport.h"
 #include "transport/sendprogram.h"
 #include "views/trklist.h"
@@ -97,6 +100,13 @@ TrkListServices CMainFrame::TrackListServices()
             bank = args.bank;
         }
         return chosen;
+    };
+    s.copyTracks = [this] {
+        return m_clipboard && CopyTracks(m_doc, SelectedTracks(m_doc.song()), *m_clipboard);
+    };
+    s.pasteTracks = [this] {
+        if (m_clipboard)
+            PasteTracks(m_doc, *m_clipboard);
     };
     s.runCommand = [this](int32_t id) {
         if (QAction* action = m_commands->Action(id))

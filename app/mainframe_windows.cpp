@@ -1,6 +1,8 @@
 // The main frame's window area: the song windows, the Window menu's list of
 // them, and the active window's place at the head of the command route.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -24,6 +26,8 @@ void CMainFrame::CreateWindowArea()
     m_mdi->setObjectName("mdiArea");
     setCentralWidget(m_mdi);
     m_clipboard = std::make_unique<QtClipboard>();
+    // Paste and Save Clipboard follow what any program puts on the clipboard.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::RefreshCommands);
     m_windows = std::make_unique<SongWindows>(m_mdi, m_doc);
     m_windows->savedLayout = [this] { return ReadWindowLayout(m_store); };
     m_windows->kindIcon = [this](int viewType) {

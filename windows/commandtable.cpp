@@ -45,6 +45,10 @@ constexpr CommandInfo kBeforeTransport[] = {
      "Play only the selected tracks, or all tracks again"},
     {kCmdMute, kEdit, "&Mute", nullptr, false, false, "actionMute", nullptr,
      "Silence the selected tracks, or let them play again"},
+    {kCmdEditSaveClipboard, kEdit, "Save Clip&board...", nullptr, false, true, "actionSaveClipboard", nullptr,
+     "Save what the clipboard holds to a clipboard file"},
+    {kCmdEditLoadClipboard, kEdit, "&Load Clipboard...", nullptr, false, false, "actionLoadClipboard",
+     nullptr, "Put a clipboard file's music on the clipboard"},
     // The Track menu: each command opens its dialog and changes the track set.
     {kCmdTrackAdjustments, kTrack, "&Adjustments...", nullptr, false, false, "actionTrackAdjustments",
      nullptr, "Make temporary adjustments to the track."},

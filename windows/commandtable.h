@@ -53,6 +53,8 @@ enum ProgramCommand : int32_t {
     kCmdMute = 32921,
     kCmdSolo = 32922,
     kCmdNewTrack = 32923,
+    kCmdEditSaveClipboard = 32924,
+    kCmdEditLoadClipboard = 32925,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

@@ -52,6 +52,8 @@ constexpr struct {
     {kCmdNewTrack, kTopicEditMenu},
     {kCmdSolo, kTopicEditMenu},
     {kCmdMute, kTopicEditMenu},
+    {kCmdEditSaveClipboard, kTopicEditMenu},
+    {kCmdEditLoadClipboard, kTopicEditMenu},
     {kCmdPreferences, kTopicPreferences},
     {kCmdPatchNames, kTopicPatchNames},
     {kCmdPlay, kTopicTransportMenu},
