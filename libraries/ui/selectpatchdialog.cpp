@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -57,6 +58,13 @@ SelectPatchDialog::SelectPatchDialog(PatchChooser& chooser, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Each column half the list's width.
     m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // Two equal columns: wide enough that the longest General MIDI names
+    // ("Fingered Electric Bass") read whole in the second.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    m_list->setMinimumWidth(2 * (metrics.horizontalAdvance(QStringLiteral("Fingered Electric Bass")) +
+                                 3 * metrics.averageCharWidth()) +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                            2 * m_list->frameWidth());
     m_sort = new QCheckBox(QStringLiteral("S&ort by Name"), this);
     m_patch = NumberField(0, this);
     m_bank[0] = NumberField(spin::kAllowEmpty, this);
