@@ -133,6 +133,14 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgSaveAs, "saveAsDialog", kTopicFileMenu},
     {kDlgHelpWindow, "HelpWindow", kTopicUsingHelp},
     {kDlgSelectPatch, "kv::SelectPatchDialog", kTopicSelectPatch},
+    {kDlgTrackQuantize, "kv::QuantizeDialog", kTopicTrackMenu},
+    {kDlgTrackHumanize, "kv::HumanizeDialog", kTopicTrackMenu},
+    {kDlgTrackSwing, "kv::SwingDialog", kTopicTrackMenu},
+    {kDlgTrackTranspose, "kv::TransposeDialog", kTopicTrackMenu},
+    {kDlgTrackTransform, "kv::TransformDialog", kTopicTrackMenu},
+    {kDlgTrackSlide, "kv::SlideDialog", kTopicTrackMenu},
+    {kDlgTrackChange, "kv::ChangeDialog", kTopicTrackMenu},
+    {kDlgTrackAdjustments, "kv::AdjustmentsDialog", kTopicTrackMenu},
 };
 
 constexpr const char* kMain = kMainFrameClass;
