@@ -24,26 +24,14 @@ namespace kv {
 namespace {
 
 using test::Control;
-
-// The forms of the eight dialogs, made by the case that shows one.
-struct Forms : test::DialogFixture {
-    Forms() { Set(1, {test::Note(0, 60)}); }
-    std::unique_ptr<QuantizeForm> quantize;
-    std::unique_ptr<HumanizeForm> humanize;
-    std::unique_ptr<SwingForm> swing;
-    std::unique_ptr<TransposeForm> transpose;
-    std::unique_ptr<TransformForm> transform;
-    std::unique_ptr<SlideForm> slide;
-    std::unique_ptr<ChangeForm> change;
-    std::unique_ptr<AdjustForm> adjust;
-};
+using test::Forms;
 
 struct DialogCase {
     const char* title;
     std::function<std::unique_ptr<QDialog>(Forms&)> make;
     // Each label with a mnemonic, and the object name of the field it leads
     // to; radio buttons and check boxes carry their own.
-    std::map<QString, QString> labels;
+    std::map<std::string, std::string> labels;
 };
 
 const std::vector<DialogCase>& Cases()
@@ -84,7 +72,6 @@ const std::vector<DialogCase>& Cases()
          {{"&Song Key:", "key"}, {"Number of &Tones:", "tones"}, {"&Region:", "region"}}},
         {"Track Transform",
          [](Forms& f) {
-             f.state.transform.what = TransformWhat::kController;
              f.transform = std::make_unique<TransformForm>(f.state, f.Time());
              return std::make_unique<TransformDialog>(*f.transform);
          },
@@ -103,7 +90,6 @@ const std::vector<DialogCase>& Cases()
          {{"&Slide Events Starting at:", "slideFrom"}, {"Slide to &New Time:", "slideTo"}}},
         {"Track Change",
          [](Forms& f) {
-             f.state.changeWhat = ChangeWhat::kEventType;
              f.change = std::make_unique<ChangeForm>(f.state, f.Time(), 1);
              return std::make_unique<ChangeDialog>(*f.change);
          },
@@ -123,6 +109,15 @@ const std::vector<DialogCase>& Cases()
           {"Number of &Loops:", "loops"}}},
     };
     return cases;
+}
+
+const DialogCase& Case(std::string_view title)
+{
+    for (const DialogCase& c : Cases())
+        if (title == c.title)
+            return c;
+    ADD_FAILURE() << "no dialog " << title;
+    return Cases().front();
 }
 
 // The letter after "&" in a text; 0 for none.
@@ -145,7 +140,7 @@ TEST(TrackDialogs, TitlesLabelsAndMnemonics)
         const std::unique_ptr<QDialog> dialog = c.make(forms);
         EXPECT_EQ(dialog->windowTitle(), c.title);
 
-        std::map<QString, QString> labels;
+        std::map<std::string, std::string> labels;
         std::map<QChar, QString> letters;
         auto claim = [&letters](const QString& text) {
             const QChar letter = Mnemonic(text);
@@ -158,7 +153,7 @@ TEST(TrackDialogs, TitlesLabelsAndMnemonics)
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
             if (label->buddy() == nullptr)
                 continue;
-            labels[label->text()] = label->buddy()->objectName();
+            labels[label->text().toStdString()] = label->buddy()->objectName().toStdString();
             claim(label->text());
         }
         EXPECT_EQ(labels, c.labels);
@@ -185,6 +180,154 @@ TEST(TrackDialogs, EnterIsOkEscIsCancel)
             EXPECT_FALSE(dialog->isVisible());
             EXPECT_EQ(dialog->result(), ok ? QDialog::Accepted : QDialog::Rejected);
         }
+    }
+}
+
+// Each dialog opens with its form's values: the remembered ones, the
+// song's key and From time, the current track's adjustments.
+TEST(TrackDialogs, OpenWithTheFormsValues)
+{
+    using Shown = std::vector<std::pair<const char*, std::string>>;
+    const std::string fromTo = "Inside From/To Times";
+    const struct {
+        const char* title;
+        Shown shown;
+    } cases[] = {
+        {"Track Quantize",
+         {{"noteValue", ""},
+          {"ticks", "80"},
+          {"accuracy", "75"},
+          {"timebase", "There are 120 ticks per quarter note."},
+          {"lengthsUnaffected", "off"},
+          {"lengthsAligned", "on"},
+          {"lengthsEqual", "off"},
+          {"region", fromTo}}},
+        {"Track Humanize", {{"startTime", "10"}, {"velocity", "20"}, {"length", "30"}, {"region", fromTo}}},
+        {"Track Swing",
+         {{"percent", "60"},
+          {"noteValue", "Half Notes"},
+          {"ticks", "240"},
+          {"durations", "off"},
+          {"region", fromTo}}},
+        {"Track Transpose",
+         {{"bySemitones", "off"},
+          {"semitones", "5"},
+          {"inKey", "on"},
+          {"key", "D Major/B Minor (2#)"},
+          {"tones", "-2"},
+          {"region", fromTo}}},
+        {"Track Transform",
+         {{"what", "Controller Change"},
+          {"controller", "10: Panpot"},
+          {"add", "5"},
+          {"multiply", "3"},
+          {"divide", "2"},
+          {"finalAdd", "-4"},
+          {"region", fromTo}}},
+        {"Track Slide", {{"slideFrom", "3.1:000"}, {"slideTo", "3.1:000"}}},
+        {"Track Change",
+         {{"what", "Event Type"},
+          {"oldValue", "0"},
+          {"oldEntry", "Key Pressure"},
+          {"newValue", "0"},
+          {"newEntry", "Key Pressure"},
+          {"extra", "60"},
+          {"region", fromTo}}},
+        {"Track Adjustments",
+         {{"velocity", "7"}, {"transpose", "-5"}, {"delay", "4:010"}, {"loops", "3"}, {"permanent", "off"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Forms forms;
+        const std::unique_ptr<QDialog> dialog = Case(c.title).make(forms);
+        for (const auto& [name, text] : c.shown)
+            EXPECT_EQ(test::Shown(*dialog, name), text) << name;
+    }
+}
+
+// Alt with a label's letter puts the focus where typing goes: a number
+// field's edit, a combo box.
+TEST(TrackDialogs, MnemonicsReachTheirFields)
+{
+    for (const DialogCase& c : Cases()) {
+        SCOPED_TRACE(c.title);
+        Forms forms;
+        const std::unique_ptr<QDialog> dialog = c.make(forms);
+        ASSERT_TRUE(test::ShowActive(*dialog));
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            QWidget* buddy = label->buddy();
+            const QChar letter = Mnemonic(label->text());
+            if (buddy == nullptr || letter.isNull())
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            ASSERT_TRUE(buddy->isEnabled()) << "every field of the case is in use";
+            QTest::keyClick(dialog.get(), char(letter.unicode()), Qt::AltModifier);
+            QWidget* expected = buddy->focusProxy() != nullptr ? buddy->focusProxy() : buddy;
+            EXPECT_EQ(QApplication::focusWidget(), expected);
+        }
+    }
+}
+
+// What the user types goes to the form at once, kept in the field's range;
+// leaving the field shows what the form holds. A text that is no value
+// leaves the value as it was.
+TEST(TrackDialogs, TypedValuesReachTheForm)
+{
+    const struct {
+        const char* title;
+        const char* field;
+        const char* typed;
+        std::function<int32_t(const Forms&)> value;
+        int32_t expected;
+        const char* shownAfter;
+    } cases[] = {
+        {"Track Quantize", "accuracy", "50", [](const Forms& f) { return f.quantize->Accuracy().value; }, 50,
+         "50"},
+        {"Track Quantize", "accuracy", "500", [](const Forms& f) { return f.quantize->Accuracy().value; },
+         100, "100"},
+        {"Track Quantize", "accuracy", "x", [](const Forms& f) { return f.quantize->Accuracy().value; }, 75,
+         "75"},
+        {"Track Quantize", "ticks", "1", [](const Forms& f) { return f.quantize->Ticks().value; }, 2, "2"},
+        {"Track Humanize", "startTime", "999", [](const Forms& f) { return f.humanize->StartTime().value; },
+         120, "120"},
+        {"Track Humanize", "velocity", "-5", [](const Forms& f) { return f.humanize->Velocity().value; }, 0,
+         "0"},
+        {"Track Swing", "percent", "30", [](const Forms& f) { return f.swing->Percent().value; }, 30, "30"},
+        {"Track Transpose", "tones", "-81", [](const Forms& f) { return f.transpose->Tones().value; }, -80,
+         "-80"},
+        {"Track Transform", "add", "-20",
+         [](const Forms& f) { return f.transform->Add(TransformForm::kAdd).value; }, -20, "-20"},
+        {"Track Transform", "multiply", "-20000",
+         [](const Forms& f) { return f.transform->Multiply().value; }, -9999, "-9999"},
+        {"Track Transform", "divide", "0", [](const Forms& f) { return f.transform->Divide().value; }, 1,
+         "1"},
+        {"Track Slide", "slideTo", "2.1:000",
+         [](const Forms& f) { return f.slide->Time(SlideForm::kTo).value; }, 480, "2.1:000"},
+        // "/2" is a half note's length from the start.
+        {"Track Slide", "slideFrom", "/2",
+         [](const Forms& f) { return f.slide->Time(SlideForm::kFrom).value; }, 240, "1.3:000"},
+        {"Track Change", "extra", "200", [](const Forms& f) { return f.change->Extra().value; }, 127, "127"},
+        {"Track Adjustments", "delay", "/4", [](const Forms& f) { return f.adjust->Delay().value; }, 120,
+         "1:000"},
+        {"Track Adjustments", "loops", "0", [](const Forms& f) { return f.adjust->Loops().value; }, 1, "1"},
+        {"Track Adjustments", "transpose", "-12", [](const Forms& f) { return f.adjust->Transpose().value; },
+         -12, "-12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + c.field + " " + c.typed);
+        Forms forms;
+        const std::unique_ptr<QDialog> dialog = Case(c.title).make(forms);
+        ASSERT_TRUE(test::ShowActive(*dialog));
+        QLineEdit* edit = test::EditOf(*dialog, c.field);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        test::Type(edit, c.typed);
+        EXPECT_EQ(c.value(forms), c.expected);
+        EXPECT_EQ(edit->text().toStdString(), c.typed) << "the text stays as typed";
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->text().toStdString(), c.shownAfter);
+        EXPECT_EQ(c.value(forms), c.expected);
     }
 }
 
