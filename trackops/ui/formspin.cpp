@@ -98,7 +98,10 @@ void FormSpin::Notified(int code)
             if (!m_refreshing && m_access.valid && !m_access.valid())
                 m_access.set(m_access.field().value);
             edit->setText(QString::fromStdString(Text()));
-            edit->selectAll();
+            // Selected for typing over, as a step leaves it; a field without
+            // the focus shows no selection.
+            if (edit->hasFocus())
+                edit->selectAll();
             ShowValidity();
             return;
         case spin::kValueChanged:

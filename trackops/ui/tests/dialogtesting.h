@@ -8,60 +8,13 @@
 #include <QString>
 #include <QTest>
 
-#include <map>
-#include <memory>
 #include <string>
 
 #include "controls/ui/kvspinbutton.h"
 #include "controls/ui/tests/qtapp.h"
-#include "song/mapbuild.h"
-#include "trackops/changeform.h"
-#include "trackops/slideform.h"
-#include "trackops/tests/trackopsfixture.h"
-#include "trackops/timingforms.h"
-#include "trackops/transformform.h"
-#include "trackops/transposeform.h"
+#include "trackops/ui/tests/dialogcases.h"
 
 namespace kv::test {
-
-// A song of 120 ticks per quarter note in 4/4 and the Track menu's state,
-// from which each test makes the form its dialog shows.
-struct DialogFixture : OpsFixture {
-    TimeParams Time() const { return TimeParamsOf(*song); }
-    TrackMenuState state;
-};
-
-// The forms of the eight dialogs, made by the case that shows one, over
-// remembered values that are none of the start values, a song in D major
-// whose From time is measure 3, and a current track with adjustments.
-struct Forms : DialogFixture {
-    Forms()
-    {
-        Set(1, {Note(0, 60)});
-        Track& t = song->tracks[1];
-        t.velocityAdjust = 7;
-        t.transpose = -5;
-        t.delay = 490;
-        t.loops = 3;
-        song->from = 960;
-        song->keySigMap.entries = {KeySigEntry{0, 9, false}};
-        state.lastRegion = Region::kFromTo;
-        state.quantize = {80, 75, QuantizeLengths::kAligned};
-        state.humanize = {10, 20, 30};
-        state.swing = {60, 240, false};
-        state.transpose = {true, 5, -2, 7};
-        state.transform = {TransformWhat::kController, 10, 5, 3, 2, -4};
-        state.changeWhat = ChangeWhat::kEventType;
-    }
-    std::unique_ptr<QuantizeForm> quantize;
-    std::unique_ptr<HumanizeForm> humanize;
-    std::unique_ptr<SwingForm> swing;
-    std::unique_ptr<TransposeForm> transpose;
-    std::unique_ptr<TransformForm> transform;
-    std::unique_ptr<SlideForm> slide;
-    std::unique_ptr<ChangeForm> change;
-    std::unique_ptr<AdjustForm> adjust;
-};
 
 // A control of the dialog by object name; null when it has none.
 template <typename Widget = QWidget>

@@ -9,116 +9,17 @@
 #include <memory>
 #include <vector>
 
-#include "trackops/adjustments.h"
-#include "trackops/ui/adjustmentsdialog.h"
-#include "trackops/ui/changedialog.h"
-#include "trackops/ui/humanizedialog.h"
-#include "trackops/ui/quantizedialog.h"
-#include "trackops/ui/slidedialog.h"
-#include "trackops/ui/swingdialog.h"
+#include "trackops/ui/tests/dialogcases.h"
 #include "trackops/ui/tests/dialogtesting.h"
-#include "trackops/ui/transformdialog.h"
-#include "trackops/ui/transposedialog.h"
 
 namespace kv {
 namespace {
 
+using test::Case;
+using test::Cases;
 using test::Control;
+using test::DialogCase;
 using test::Forms;
-
-struct DialogCase {
-    const char* title;
-    std::function<std::unique_ptr<QDialog>(Forms&)> make;
-    // Each label with a mnemonic, and the object name of the field it leads
-    // to; radio buttons and check boxes carry their own.
-    std::map<std::string, std::string> labels;
-};
-
-const std::vector<DialogCase>& Cases()
-{
-    static const std::vector<DialogCase> cases = {
-        {"Track Quantize",
-         [](Forms& f) {
-             f.quantize = std::make_unique<QuantizeForm>(f.state, 120);
-             return std::make_unique<QuantizeDialog>(*f.quantize);
-         },
-         {{"&Quantize to:", "noteValue"},
-          {"or (&ticks):", "ticks"},
-          {"A&ccuracy %:", "accuracy"},
-          {"&Region:", "region"}}},
-        {"Track Humanize",
-         [](Forms& f) {
-             f.humanize = std::make_unique<HumanizeForm>(f.state, 120);
-             return std::make_unique<HumanizeDialog>(*f.humanize);
-         },
-         {{"&Start Time (ticks):", "startTime"},
-          {"&Velocity:", "velocity"},
-          {"Note &Length (ticks):", "length"},
-          {"&Region:", "region"}}},
-        {"Track Swing",
-         [](Forms& f) {
-             f.swing = std::make_unique<SwingForm>(f.state, 120);
-             return std::make_unique<SwingDialog>(*f.swing);
-         },
-         {{"&Swing Percentage:", "percent"},
-          {"&Based on:", "noteValue"},
-          {"or (ticks):", "ticks"},
-          {"&Region:", "region"}}},
-        {"Track Transpose",
-         [](Forms& f) {
-             f.transpose = std::make_unique<TransposeForm>(f.state, *f.song);
-             return std::make_unique<TransposeDialog>(*f.transpose);
-         },
-         {{"&Song Key:", "key"}, {"Number of &Tones:", "tones"}, {"&Region:", "region"}}},
-        {"Track Transform",
-         [](Forms& f) {
-             f.transform = std::make_unique<TransformForm>(f.state, f.Time());
-             return std::make_unique<TransformDialog>(*f.transform);
-         },
-         {{"&Transform:", "what"},
-          {"&Controller:", "controller"},
-          {"&Adding/Subtracting:", "add"},
-          {"&Multiplying by:", "multiply"},
-          {"&Dividing by:", "divide"},
-          {"&finally Add/Subtract:", "finalAdd"},
-          {"&Region:", "region"}}},
-        {"Track Slide",
-         [](Forms& f) {
-             f.slide = std::make_unique<SlideForm>(*f.song, f.Time());
-             return std::make_unique<SlideDialog>(*f.slide);
-         },
-         {{"&Slide Events Starting at:", "slideFrom"}, {"Slide to &New Time:", "slideTo"}}},
-        {"Track Change",
-         [](Forms& f) {
-             f.change = std::make_unique<ChangeForm>(f.state, f.Time(), 1);
-             return std::make_unique<ChangeDialog>(*f.change);
-         },
-         {{"&Change:", "what"},
-          {"&Original Value:", "oldValue"},
-          {"&New Value:", "newValue"},
-          {"for &Key:", "extra"},
-          {"&Region:", "region"}}},
-        {"Track Adjustments",
-         [](Forms& f) {
-             f.adjust = std::make_unique<AdjustForm>(*f.song, f.Time(), 1);
-             return std::make_unique<AdjustmentsDialog>(*f.adjust);
-         },
-         {{"&Velocity Adjust by:", "velocity"},
-          {"&Semitones to Transpose:", "transpose"},
-          {"Initial &Delay Time:", "delay"},
-          {"Number of &Loops:", "loops"}}},
-    };
-    return cases;
-}
-
-const DialogCase& Case(std::string_view title)
-{
-    for (const DialogCase& c : Cases())
-        if (title == c.title)
-            return c;
-    ADD_FAILURE() << "no dialog " << title;
-    return Cases().front();
-}
 
 // The letter after "&" in a text; 0 for none.
 QChar Mnemonic(const QString& text)
