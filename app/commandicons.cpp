@@ -123,7 +123,9 @@ private:
 // The music font, loaded once on the first music icon drawn.
 const QRawFont& MusicFont(const QString& file)
 {
-    static QHash<QString, QRawFont> fonts;
+    // Never destroyed: at exit a font must not outlive the font machinery
+    // that static destruction tears down in an order nobody chooses.
+    static auto& fonts = *new QHash<QString, QRawFont>;
     auto it = fonts.find(file);
     if (it == fonts.end()) {
         QFile in(file);
