@@ -123,8 +123,8 @@ private:
 // The music font, loaded once on the first music icon drawn.
 const QRawFont& MusicFont(const QString& file)
 {
-    // Never destroyed: at exit a font must not outlive the font machinery
-    // that static destruction tears down in an order nobody chooses.
+    // Never destroyed: a font engine released after the application's font
+    // database has gone crashes at exit.
     static auto& fonts = *new QHash<QString, QRawFont>;
     auto it = fonts.find(file);
     if (it == fonts.end()) {

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(kv::kCompanyKey);
     QApplication::setApplicationName(kv::kProgramAppKey);
     QApplication::setApplicationVersion(KV_VERSION);
+    QApplication::setDesktopFileName(KV_APP_ID);
 
     // Qt has taken its own options out of argv. File names stay bytes: a
     // name need not be valid in any encoding.

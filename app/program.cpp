@@ -1,7 +1,5 @@
 #include "app/program.h"
 
-#include <filesystem>
-
 #include "app/mainframe.h"
 #include "document/startup.h"
 #include "files/filesettings.h"
@@ -11,16 +9,6 @@
 #include <QMetaObject>
 
 namespace kv {
-
-std::string ShareFolder(const std::string& executableFolder)
-{
-    std::error_code ec;
-    const std::filesystem::path installed =
-        std::filesystem::path(executableFolder) / ".." / "share" / "kelvane";
-    if (std::filesystem::is_directory(installed, ec))
-        return std::filesystem::weakly_canonical(installed, ec).string();
-    return KV_SHARE_DIR;
-}
 
 // What the transport shows and asks of the document and the main window.
 class Program::Host : public TransportHost {

@@ -14,10 +14,6 @@ namespace kv {
 class CMainFrame;
 class ProgramTransport;
 
-// Where the program finds what it ships: <exe>/../share/kelvane when
-// installed, else the source tree's share/ next to the build.
-std::string ShareFolder(const std::string& executableFolder);
-
 // The whole program: settings, document and main window, in the order the
 // start-up sequence needs them. main() makes one; tests make their own over
 // a settings store of their choosing.

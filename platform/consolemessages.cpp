@@ -6,7 +6,7 @@ Button ConsoleMessages::Box(unsigned style, int number, const std::string& text)
 {
     m_shown.push_back({number, text});
     if (!m_quiet && m_out)
-        std::fprintf(m_out, "kvtool: message %d: %s\n", number, text.c_str());
+        std::fprintf(m_out, "kvtool: %s\n", MessageLine(number, text).c_str());
     switch (style & box::kButtonMask) {
         case box::kOkCancel:
             return m_yes ? Button::Ok : Button::Cancel;

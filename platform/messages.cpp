@@ -12,6 +12,11 @@ Button Messages::ShowText(unsigned style, std::string_view format, std::span<con
     return Box(style, 0, FormatText(format, args).text);
 }
 
+std::string MessageLine(int number, const std::string& text)
+{
+    return number != 0 ? "message " + std::to_string(number) + ": " + text : text;
+}
+
 Button DefaultButton(unsigned style)
 {
     switch (style & box::kButtonMask) {

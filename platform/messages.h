@@ -122,6 +122,9 @@ private:
 // The button a box answers with when nobody is there to press one: the first
 // of its set (OK, Yes, Abort, Retry), as a box's default button is.
 Button DefaultButton(unsigned style);
+// A message as a line on a terminal: "message N: text", or the text alone
+// for one without a number (ShowText's).
+std::string MessageLine(int number, const std::string& text);
 
 // The style a box is shown with. Callers ask for the information icon for
 // most numbered messages; a box that reports a failure (IsErrorMessage) shows

@@ -44,17 +44,19 @@ MAY_INCLUDE = {
     "transport": "strings platform controls song files engine settings document",
     "libraries": "strings platform controls song files engine settings document",
     "trackops": "strings platform controls song files engine settings document",
-    "windows": "strings platform controls song files engine settings document transport libraries trackops",
+    "clipboard": "strings platform controls song files engine settings document",
+    "windows": "strings platform controls song files engine settings document transport libraries trackops "
+    "clipboard",
     "views": "strings platform controls song files engine settings document transport libraries trackops "
-    "windows",
+    "clipboard windows",
     "editors": "strings platform controls song files engine settings document transport libraries trackops "
-    "windows",
+    "clipboard windows",
     "score": "strings platform controls song files engine settings document transport libraries trackops "
-    "windows",
+    "clipboard windows",
     "app": "strings platform controls song files engine settings document transport libraries trackops "
-    "windows views editors score",
+    "clipboard windows views editors score",
     "tools/kvtool": "strings platform controls song files engine settings document transport libraries "
-    "trackops windows views editors score",
+    "trackops clipboard windows views editors score",
     # Build helpers linked into test and fuzz programs.
     "cmake": "",
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, run and test.
 # Quick when everything is already there: apt is only asked when a package
-# is missing. With --dev it also installs the fuzzing and benchmark tools.
+# is missing. With --dev it also installs the fuzzing and benchmark tools and
+# mmdebstrap for scripts/checkpackage.sh.
 set -euo pipefail
 
 packages=(
@@ -11,9 +12,10 @@ packages=(
   librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
   libfluidsynth-dev timgm6mb-soundfont fonts-liberation2
   xvfb xauth python3 python3-mido
+  librsvg2-bin desktop-file-utils appstream shared-mime-info
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev libsmf-dev hyperfine imagemagick)
+  packages+=(clang libclang-rt-14-dev libsmf-dev hyperfine imagemagick mmdebstrap)
 fi
 
 missing=()

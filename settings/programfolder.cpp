@@ -26,6 +26,22 @@ std::string ProgramFolder()
     return ProgramFolderFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+std::string ShareFolderFrom(const std::string& executableFolder, const std::string& builtIn)
+{
+    namespace fs = std::filesystem;
+    const fs::path exe(executableFolder);
+    if (!exe.is_absolute())
+        return builtIn;
+    std::error_code ec;
+    const fs::path installed = (exe / ".." / "share" / kShareFolderName).lexically_normal();
+    return fs::is_directory(installed, ec) ? installed.string() : builtIn;
+}
+
+std::string ShareFolder(const std::string& executableFolder)
+{
+    return ShareFolderFrom(executableFolder, KV_SHARE_DIR);
+}
+
 std::string DialogFolder(const std::string& stored, const std::string& programFolder,
                          const std::string& fallback)
 {

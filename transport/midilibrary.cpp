@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 namespace kv {
 
@@ -46,28 +47,47 @@ int32_t DeviceKeyOf(const std::string& name)
     return sum;
 }
 
+std::vector<std::string> OwnLibraryPaths(const std::string& name, const std::string& programDir)
+{
+    if (name.empty() || name.find('/') != std::string::npos || programDir.empty() || programDir[0] != '/')
+        return {};
+    const std::filesystem::path dir(programDir);
+    return {(dir / name).lexically_normal().string(),
+            (dir / ".." / "lib" / name).lexically_normal().string()};
+}
+
+std::string LibraryFileFor(const std::string& name, const std::string& programDir)
+{
+    for (const std::string& path : OwnLibraryPaths(name, programDir)) {
+        if (access(path.c_str(), F_OK) == 0)
+            return path;
+    }
+    return name;
+}
+
 bool MidiLibraryFile::Load(const std::string& name)
+{
+    return Load(name, ProgramDirectory());
+}
+
+bool MidiLibraryFile::Load(const std::string& name, const std::string& programDir)
 {
     Unload();
     m_loadError.clear();
-    if (name.find('/') == std::string::npos) {
-        // The engine built with the program lives beside it; a copy elsewhere
-        // on the search path may be an older, incompatible one.
-        const std::string dir = ProgramDirectory();
-        if (!dir.empty() && access((dir + name).c_str(), F_OK) == 0)
-            m_handle = Open(dir + name);
-    }
-    if (m_handle == nullptr)
-        m_handle = Open(name);
+    // One attempt only: when the program's own copy is there but does not
+    // load, another copy from the search path is no remedy but an engine the
+    // program was not built with.
+    const std::string file = LibraryFileFor(name, programDir);
+    m_handle = Open(file);
     if (m_handle == nullptr) {
         const char* why = dlerror();
-        m_loadError = why ? why : "cannot load " + name;
+        m_loadError = why ? why : "cannot load " + file;
         return false;
     }
     auto entry = reinterpret_cast<KVMidiEntryFn>(dlsym(m_handle, kMidiLibEntryName));
     if (entry == nullptr || !Bind(entry)) {
-        m_loadError = entry == nullptr ? name + " has no entry " + kMidiLibEntryName
-                                       : name + " lacks an entry point of the binding table";
+        m_loadError = entry == nullptr ? file + " has no entry " + kMidiLibEntryName
+                                       : file + " lacks an entry point of the binding table";
         dlclose(m_handle);
         m_handle = nullptr;
         m_lib = MidiLibrary();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/midilib.h"
 
@@ -28,11 +29,14 @@ public:
     MidiLibraryFile(const MidiLibraryFile&) = delete;
     MidiLibraryFile& operator=(const MidiLibraryFile&) = delete;
 
-    // Loads name and binds every ordinal. A plain file name is looked for
-    // beside the running program first, then on the loader's search path; a
-    // name with a '/' is used as it stands. False (nothing kept) when the
-    // file does not load or an ordinal of the binding table is missing.
+    // Loads name and binds every ordinal. A plain file name is the
+    // program's own copy when there is one (LibraryFileFor), else looked for
+    // on the loader's search path; a name with a '/' is used as it stands.
+    // False (nothing kept) when the file does not load or an ordinal of the
+    // binding table is missing.
     bool Load(const std::string& name);
+    // The same for a program living in programDir.
+    bool Load(const std::string& name, const std::string& programDir);
     void Unload();
     bool Loaded() const { return m_handle != nullptr; }
     const MidiLibrary& Lib() const { return m_lib; }
@@ -49,6 +53,17 @@ private:
 
 // The folder of the running program, ending in '/'; empty when unknown.
 std::string ProgramDirectory();
+
+// Where the program's own copy of a library named by a plain file name may
+// be, in order: beside the program (the build tree) and in ../lib from it
+// (an installed tree, <prefix>/bin and <prefix>/lib). Nothing for a name
+// with a '/' or a program folder that is not absolute.
+std::vector<std::string> OwnLibraryPaths(const std::string& name, const std::string& programDir);
+
+// The file to load for name: the first of OwnLibraryPaths that exists, by
+// its full path, so that LD_LIBRARY_PATH cannot put another copy in its
+// place; else name itself, for the loader's search path.
+std::string LibraryFileFor(const std::string& name, const std::string& programDir);
 
 // The engine's name for a device in configuration strings: the signed sum of
 // the name's bytes (at most 31).

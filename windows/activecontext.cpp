@@ -93,6 +93,38 @@ std::optional<ContextRule> ContextRuleOf(int32_t id)
     }
 }
 
+std::optional<ContextRule> TrackMenuRuleOf(int32_t id)
+{
+    if (!IsTrackMenuCommand(id))
+        return std::nullopt;
+    switch (id) {
+        case kCmdTrackSplit:
+        case kCmdTrackControllerFill:
+            return ContextRule::kSingleTrack;
+        case kCmdTrackMerge:
+            return ContextRule::kMerge;
+        default:
+            return ContextRule::kTrackCommand;
+    }
+}
+
+std::optional<CommandState> TrackMenuHandler::QueryCommand(int32_t id)
+{
+    const std::optional<ContextRule> rule = TrackMenuRuleOf(id);
+    if (!rule || !TrackMenuCommands::Handles(id))
+        return std::nullopt;
+    return CommandState{ContextEnabled(*rule, m_context()), false};
+}
+
+void TrackMenuHandler::RunCommand(int32_t id)
+{
+    const ActiveContext context = m_context();
+    TrackSet set;
+    set.tracks = context.TrackSet();
+    set.current = context.currentTrack;
+    m_commands.Run(id, set);
+}
+
 std::optional<CommandState> ContextCommandHandler::QueryCommand(int32_t id)
 {
     const std::optional<ContextRule> rule = ContextRuleOf(id);

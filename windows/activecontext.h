@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "trackops/trackmenucommands.h"
 #include "transport/transportcommands.h"
 #include "windows/commandrouter.h"
 
@@ -70,6 +71,33 @@ bool ContextEnabled(ContextRule rule, const ActiveContext& context);
 // The rule for a command id the context decides (Cut, Copy, Paste, Clear,
 // Delete, Mute, Solo); nullopt for the others.
 std::optional<ContextRule> ContextRuleOf(int32_t id);
+
+// The rule that enables a Track-menu command: Split and Controller Fill
+// work on exactly one track, Merge on the song (not while recording, at
+// least two tracks), every other one on a set of at least one track.
+// nullopt for ids outside the Track menu.
+std::optional<ContextRule> TrackMenuRuleOf(int32_t id);
+
+// The Track menu in the command route. It takes the commands the Track
+// menu's runner handles (the others pass on, and stay disabled until their
+// handler joins), enables them by their rule from the context of the moment,
+// and runs them on that context's track set: the active window's tracks,
+// or, with no song window active, the song's selected tracks (the context
+// function gives the one or the other, with the set's current track as its
+// current track).
+class TrackMenuHandler : public CommandHandler {
+public:
+    TrackMenuHandler(std::function<ActiveContext()> context, TrackMenuCommands& commands)
+        : m_context(std::move(context)), m_commands(commands)
+    {
+    }
+    std::optional<CommandState> QueryCommand(int32_t id) override;
+    void RunCommand(int32_t id) override;
+
+private:
+    std::function<ActiveContext()> m_context;
+    TrackMenuCommands& m_commands;
+};
 
 // The active window as a command handler: it takes the commands whose rule
 // the context decides, enables them from the context its window gives at

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kFile = "&File";
 constexpr const char* kEdit = "&Edit";
+constexpr const char* kTrack = "T&rack";
 constexpr const char* kOptions = "&Options";
 constexpr const char* kTransport = "&Transport";
 constexpr const char* kWindow = "&Window";
@@ -44,6 +45,45 @@ constexpr CommandInfo kBeforeTransport[] = {
      "Play only the selected tracks, or all tracks again"},
     {kCmdMute, kEdit, "&Mute", nullptr, false, false, "actionMute", nullptr,
      "Silence the selected tracks, or let them play again"},
+    // The Track menu: each command opens its dialog and changes the track set.
+    {kCmdTrackAdjustments, kTrack, "&Adjustments...", nullptr, false, false, "actionTrackAdjustments",
+     nullptr, "Make temporary adjustments to the track."},
+    {kCmdTrackChange, kTrack, "&Change...", nullptr, false, false, "actionTrackChange", nullptr,
+     "Change values in the track."},
+    {kCmdTrackClearSection, kTrack, "C&lear Section...", nullptr, false, false, "actionTrackClearSection",
+     nullptr, "Delete a section of the track."},
+    {kCmdTrackControllerFill, kTrack, "Controller &Fill...", nullptr, false, false,
+     "actionTrackControllerFill", nullptr, "Fill a section of the track with continuous events."},
+    {kCmdTrackControllerThin, kTrack, "Controller T&hin...", nullptr, false, false,
+     "actionTrackControllerThin", nullptr, "Remove some of the extra controller events from the track."},
+    {kCmdTrackFilterChannel, kTrack, "Filter Cha&nnel...", nullptr, false, false, "actionTrackFilterChannel",
+     nullptr, "Filter events on selected channels from the track."},
+    {kCmdTrackFilterEvents, kTrack, "Filter &Events...", nullptr, false, false, "actionTrackFilterEvents",
+     nullptr, "Filter events from the track depending on their event type."},
+    {kCmdTrackHumanize, kTrack, "H&umanize...", nullptr, false, false, "actionTrackHumanize", nullptr,
+     "Un-quantize the track so it sounds more natural."},
+    {kCmdTrackInformation, kTrack, "&Information...", nullptr, false, false, "actionTrackInformation",
+     nullptr, "View information about the selected track."},
+    {kCmdTrackMerge, kTrack, "Mer&ge...", nullptr, false, false, "actionTrackMerge", nullptr,
+     "Merge one or more tracks into a track."},
+    {kCmdTrackPatterns, kTrack, "&Patterns...", nullptr, false, false, "actionTrackPatterns", nullptr,
+     "Transform the tracks based on a pattern."},
+    {kCmdTrackQuantize, kTrack, "&Quantize...", nullptr, false, false, "actionTrackQuantize", nullptr,
+     "Quantize the events in the track."},
+    {kCmdTrackReplicate, kTrack, "&Replicate...", nullptr, false, false, "actionTrackReplicate", nullptr,
+     "Copy a section of the track one or more times."},
+    {kCmdTrackSelect, kTrack, "&Select...\tF2", "F2", false, false, "actionTrackSelect", nullptr,
+     "Select events in the track."},
+    {kCmdTrackSlide, kTrack, "Sli&de...", nullptr, false, false, "actionTrackSlide", nullptr,
+     "Slide events in the selected tracks."},
+    {kCmdTrackSplit, kTrack, "Spli&t...", nullptr, false, false, "actionTrackSplit", nullptr,
+     "Split the track into multiple tracks."},
+    {kCmdTrackSwing, kTrack, "S&wing...", nullptr, false, false, "actionTrackSwing", nullptr,
+     "Add some swing to the track."},
+    {kCmdTrackTransform, kTrack, "Transfor&m...", nullptr, false, false, "actionTrackTransform", nullptr,
+     "Transform the events in the track."},
+    {kCmdTrackTranspose, kTrack, "Transp&ose...", nullptr, false, false, "actionTrackTranspose", nullptr,
+     "Transpose notes in the track."},
     {kCmdPreferences, kOptions, "&Preferences...", nullptr, false, false, "actionPreferences", nullptr,
      "Change the program's preferences"},
     {kCmdPatchNames, kOptions, "Patch &Names...", nullptr, false, false, "actionPatchNames", nullptr,

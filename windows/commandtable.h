@@ -4,9 +4,12 @@
 #include <span>
 #include <string>
 
+#include "trackops/trackmenuids.h"
+
 namespace kv {
 
-// The program's command ids beside the transport's (transport/transportcommands.h).
+// The program's command ids beside the transport's (transport/transportcommands.h)
+// and the Track menu's (trackops/trackmenuids.h).
 // The file, edit and help commands keep the numbers the platform's framework
 // conventionally gives them; the program's own start at 32900.
 enum ProgramCommand : int32_t {

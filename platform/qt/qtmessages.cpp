@@ -78,7 +78,7 @@ void QtMessages::SetStatusBar(QStatusBar* bar, QLabel* progressPane)
 Button QtMessages::Box(unsigned style, int number, const std::string& text)
 {
     if (m_unattended) {
-        std::fprintf(stderr, "%s: message %d: %s\n", kCaption, number, text.c_str());
+        std::fprintf(stderr, "%s: %s\n", kCaption, MessageLine(number, text).c_str());
         return DefaultButton(style);
     }
     QMessageBox box(IconOf(ShownStyle(style, number, text)), kCaption, QString::fromStdString(text),
@@ -91,7 +91,7 @@ void QtMessages::Fatal(int number, const std::string& text)
     if (onFatal)
         onFatal();
     if (m_unattended) {
-        std::fprintf(stderr, "%s: message %d: %s\n", kCaption, number, text.c_str());
+        std::fprintf(stderr, "%s: %s\n", kCaption, MessageLine(number, text).c_str());
         std::exit(EXIT_FAILURE);
     }
     QMessageBox::critical(QApplication::activeWindow(), kCaption, QString::fromStdString(text));

@@ -7,8 +7,10 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/midilib.h"
+#include "transport/midilibrary.h"
 
 namespace kv::tool {
 
@@ -24,11 +26,13 @@ class EngineLibrary {
 public:
     EngineLibrary()
     {
+        // The same file the program would load (its own copy, by full path).
         // Kept mapped after dlclose, as the program does: the synthesiser's
         // worker threads outlive the engine's shutdown.
-        m_handle = dlopen(kMidiLibFileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        const std::string file = LibraryFileFor(kMidiLibFileName, ProgramDirectory());
+        m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (m_handle == nullptr) {
-            std::fprintf(stderr, "kvtool: cannot load the MIDI engine %s: %s\n", kMidiLibFileName, dlerror());
+            std::fprintf(stderr, "kvtool: cannot load the MIDI engine %s: %s\n", file.c_str(), dlerror());
             return;
         }
         m_entry = reinterpret_cast<KVMidiEntryFn>(dlsym(m_handle, kMidiLibEntryName));

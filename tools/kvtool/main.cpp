@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "tools/kvtool/cmd_clip.h"
 #include "tools/kvtool/cmd_commands.h"
 #include "tools/kvtool/cmd_engine.h"
 #include "tools/kvtool/cmd_song.h"
@@ -27,6 +28,8 @@ constexpr Command kCommands[] = {
      "play a song file through the program's transport", RunPlay},
     {"timing", "[--seconds N] [--load]", "measure playback timing into the capture port", RunTiming},
     {"commands", "", "the program's commands: id, menu, key and prompt", RunCommands},
+    {"clip", "copy|copy-section|info|paste-tracks|paste-section ...",
+     "clipboard copy and paste through clipboard files (.kvc)", RunClip},
 };
 
 void PrintHelp(std::FILE* out)

@@ -4,8 +4,8 @@
 
 namespace kv::tool {
 
-// The program's read-only data (patch sets, default song): installed beside
-// kvtool's bin folder, else the source tree's share folder.
+// The program's read-only data (patch sets, default song), found as the
+// program finds it (ShareFolder) from kvtool's own folder.
 std::string ToolShareFolder();
 
 }  // namespace kv::tool

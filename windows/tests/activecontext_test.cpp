@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "trackops/slideform.h"
 #include "windows/activecontext.h"
 #include "windows/commandrouter.h"
 #include "windows/commandtable.h"
+#include "windows/tests/windowfixture.h"
 
 namespace kv {
 namespace {
@@ -157,6 +159,53 @@ TEST(ActiveContext, RouterAsksTheActiveWindowsContextAtEachQuery)
     EXPECT_TRUE(router.Run(kCmdEditUndo));
     EXPECT_TRUE(router.Run(kCmdRecord));
     EXPECT_EQ(document.ran, (std::vector<int32_t>{kCmdEditUndo, kCmdRecord}));
+}
+
+// Track-menu dialogs that record what the Adjustments dialog opened with
+// and cancel every dialog.
+class CancellingDialogs : public TrackMenuDialogs {
+public:
+    std::vector<int32_t> loopsShown;
+    bool Quantize(QuantizeForm&) override { return false; }
+    bool Humanize(HumanizeForm&) override { return false; }
+    bool Swing(SwingForm&) override { return false; }
+    bool Transpose(TransposeForm&) override { return false; }
+    bool Transform(TransformForm&) override { return false; }
+    bool Slide(SlideForm&) override { return false; }
+    bool Change(ChangeForm&) override { return false; }
+    bool Adjustments(AdjustForm& form) override
+    {
+        loopsShown.push_back(form.Loops().value);
+        return false;
+    }
+};
+
+// The Track menu takes the commands its runner has, enabled from the
+// context of the moment, and runs them on that context's set; the others
+// pass on (and nobody takes them yet).
+TEST(ActiveContext, TrackMenuRunsOnTheContextsSet)
+{
+    test::WindowDocFixture f;
+    CancellingDialogs dialogs;
+    TrackMenuCommands commands(*f.doc, dialogs);
+    ActiveContext context;
+    context.trackCount = f.doc->song().trackCount;
+    TrackMenuHandler menu([&] { return context; }, commands);
+    CommandRouter router;
+    router.SetFrame(&menu);
+
+    EXPECT_FALSE(router.State(kCmdTrackQuantize).enabled);
+    context.currentTrack = 0;
+    EXPECT_TRUE(router.State(kCmdTrackQuantize).enabled);
+    EXPECT_FALSE(router.State(kCmdTrackSelect).enabled) << "no runner takes Select yet";
+    EXPECT_EQ(TrackMenuRuleOf(kCmdTrackSplit), ContextRule::kSingleTrack);
+    EXPECT_EQ(TrackMenuRuleOf(kCmdTrackMerge), ContextRule::kMerge);
+    EXPECT_EQ(TrackMenuRuleOf(kCmdTrackSwing), ContextRule::kTrackCommand);
+    EXPECT_EQ(TrackMenuRuleOf(kCmdEditCut), std::nullopt);
+
+    f.doc->song().tracks[0].loops = 4;
+    EXPECT_TRUE(router.Run(kCmdTrackAdjustments));
+    EXPECT_EQ(dialogs.loopsShown, std::vector<int32_t>{4});
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST(CommandTable, MenuPathsAndKeys)
         {kCmdRewind, "Transport/Rewin&d", "F6"},
         {kCmdPlayStop, "", "Space"},
         {kCmdAlwaysSavePositions, "Window/Always save window positions when exiting", ""},
+        {kCmdTrackSelect, "Track/&Select...", "F2"},
+        {kCmdTrackQuantize, "Track/&Quantize...", ""},
         {kCmdAbout, "Help/&About Kelvane Professional...", ""},
     };
     for (const auto& c : cases) {
@@ -87,6 +89,26 @@ TEST(CommandTable, MenuPathsAndKeys)
         EXPECT_EQ(CommandShownKey(*info), c.key) << c.id;
     }
     EXPECT_EQ(FindCommand(1), nullptr);
+}
+
+// Within one menu a mnemonic letter opens one item: the Track menu's
+// nineteen items each have their own.
+TEST(CommandTable, TrackMenuMnemonicsAreDistinct)
+{
+    std::map<char, int32_t> owner;
+    int items = 0;
+    for (const CommandInfo& c : CommandTable()) {
+        if (!c.menu || std::string(c.menu) != "T&rack")
+            continue;
+        ++items;
+        const std::string text = c.text;
+        const size_t amp = text.find('&');
+        ASSERT_NE(amp, std::string::npos) << text;
+        const char letter = char(std::tolower(static_cast<unsigned char>(text[amp + 1])));
+        const auto [it, fresh] = owner.emplace(letter, c.id);
+        EXPECT_TRUE(fresh) << text << " shares " << letter << " with " << it->second;
+    }
+    EXPECT_EQ(items, 19);
 }
 
 // The menus come in the menu bar's order, each menu's items together.
@@ -101,8 +123,8 @@ TEST(CommandTable, MenusInOrder)
             menus.push_back(c.menu);
         }
     }
-    EXPECT_EQ(menus,
-              (std::vector<std::string>{"&File", "&Edit", "&Options", "&Transport", "&Window", "&Help"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Edit", "T&rack", "&Options", "&Transport",
+                                               "&Window", "&Help"}));
 }
 
 }  // namespace

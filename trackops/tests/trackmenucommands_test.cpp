@@ -1,0 +1,158 @@
+#include "trackops/trackmenucommands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "document/tests/docfixture.h"
+#include "song/eventops.h"
+#include "song/trackstore.h"
+#include "trackops/changeform.h"
+#include "trackops/slideform.h"
+#include "trackops/timingforms.h"
+#include "trackops/transformform.h"
+#include "trackops/transposeform.h"
+
+namespace kv {
+namespace {
+
+// Dialogs that answer from the test: each may change its form, and says OK
+// or Cancel.
+struct ScriptedDialogs : TrackMenuDialogs {
+    bool ok = true;
+    std::function<void(QuantizeForm&)> quantize;
+    std::function<void(TransposeForm&)> transpose;
+    std::function<void(TransformForm&)> transform;
+    std::function<void(AdjustForm&)> adjust;
+    std::vector<const char*> shown;
+
+    template <typename Form>
+    bool Show(const char* name, Form& form, const std::function<void(Form&)>& edit)
+    {
+        shown.push_back(name);
+        if (edit)
+            edit(form);
+        return ok;
+    }
+    bool Quantize(QuantizeForm& f) override { return Show("Quantize", f, quantize); }
+    bool Humanize(HumanizeForm& f) override { return Show<HumanizeForm>("Humanize", f, {}); }
+    bool Swing(SwingForm& f) override { return Show<SwingForm>("Swing", f, {}); }
+    bool Transpose(TransposeForm& f) override { return Show("Transpose", f, transpose); }
+    bool Transform(TransformForm& f) override { return Show("Transform", f, transform); }
+    bool Slide(SlideForm& f) override { return Show<SlideForm>("Slide", f, {}); }
+    bool Change(ChangeForm& f) override { return Show<ChangeForm>("Change", f, {}); }
+    bool Adjustments(AdjustForm& f) override { return Show("Adjustments", f, adjust); }
+};
+
+// The shipped default song: the conductor and sixteen channel tracks.
+struct MenuFixture : test::DocFixture {
+    MenuFixture()
+    {
+        doc->SetDefaultSongFile(test::ShippedDefaultSong());
+        EXPECT_TRUE(doc->OnNewDocument());
+        LockNotes(doc->song(), 1, false);
+        Event note;
+        note.time = 59;
+        note.status = 0x90;
+        note.data1 = 60;
+        note.data2 = 100;
+        note.value = 30;
+        InsertEvent(doc->song(), 1, note, 0, false);
+        Unlock(doc->song(), 1, true);
+        doc->journal().Discard();
+        doc->SetModifiedFlag(false);
+    }
+    const Event& Note() const
+    {
+        const Track& t = doc->song().tracks[1];
+        for (int32_t i = 0; i < t.eventCount; ++i)
+            if (t.events[size_t(i)].Kind() == EventKind::NoteOn)
+                return t.events[size_t(i)];
+        return t.events[0];
+    }
+    ScriptedDialogs dialogs;
+    TrackMenuCommands commands{*doc, dialogs};
+};
+
+// Cancel leaves the song, the remembered values and the region alone; OK
+// remembers them for the next opening and runs in one undo step.
+TEST(TrackMenuCommands, OkRunsAndRemembersCancelChangesNothing)
+{
+    MenuFixture f;
+    f.dialogs.ok = false;
+    f.dialogs.quantize = [](QuantizeForm& form) {
+        form.SetTicks(120);
+        form.SetRegion(Region::kSelected);
+    };
+    EXPECT_FALSE(f.commands.Run(kCmdTrackQuantize, TrackSet{{1}, 1}));
+    EXPECT_EQ(f.Note().time, 59);
+    EXPECT_EQ(f.commands.State().lastRegion, Region::kEntireTrack);
+    EXPECT_FALSE(f.doc->IsModified());
+
+    f.dialogs.ok = true;
+    f.dialogs.quantize = [](QuantizeForm& form) { form.SetTicks(120); };
+    EXPECT_TRUE(f.commands.Run(kCmdTrackQuantize, TrackSet{{1}, 1}));
+    EXPECT_EQ(f.Note().time, 0);
+    EXPECT_TRUE(f.doc->IsModified());
+    EXPECT_EQ(f.commands.State().quantize.interval, 120);
+
+    // The next opening shows what was confirmed.
+    int shownTicks = 0;
+    f.dialogs.ok = false;
+    f.dialogs.quantize = [&](QuantizeForm& form) { shownTicks = form.Ticks().value; };
+    f.commands.Run(kCmdTrackQuantize, TrackSet{{1}, 1});
+    EXPECT_EQ(shownTicks, 120);
+
+    ASSERT_TRUE(f.doc->journal().EditUndo(f.doc->song(), false, false));
+    EXPECT_EQ(f.Note().time, 59);
+}
+
+// The region chosen in one command is the next command's default.
+TEST(TrackMenuCommands, TheLastRegionCarriesToTheNextCommand)
+{
+    MenuFixture f;
+    f.dialogs.transpose = [](TransposeForm& form) {
+        form.SetSemitones(2);
+        form.SetRegion(Region::kFromTo);
+    };
+    f.doc->song().from = 0;
+    f.doc->song().to = 10;
+    EXPECT_TRUE(f.commands.Run(kCmdTrackTranspose, TrackSet{{1}, 1}));
+    EXPECT_EQ(f.Note().data1, 60) << "59 is outside From..To";
+    Region shown = Region::kEntireTrack;
+    f.dialogs.transform = [&](TransformForm& form) { shown = form.GetRegion(); };
+    f.dialogs.ok = false;
+    f.commands.Run(kCmdTrackTransform, TrackSet{{1}, 1});
+    EXPECT_EQ(shown, Region::kFromTo);
+}
+
+// Adjustments open with the set's current track's values, and an invalid
+// delay text keeps the command from running.
+TEST(TrackMenuCommands, AdjustmentsStartFromTheSetsCurrentTrack)
+{
+    MenuFixture f;
+    f.doc->song().tracks[2].loops = 5;
+    int shownLoops = 0;
+    f.dialogs.adjust = [&](AdjustForm& form) {
+        shownLoops = form.Loops().value;
+        form.SetDelayText("later");
+    };
+    EXPECT_FALSE(f.commands.Run(kCmdTrackAdjustments, TrackSet{{1, 2}, 2}));
+    EXPECT_EQ(shownLoops, 5);
+    EXPECT_FALSE(f.doc->IsModified());
+}
+
+TEST(TrackMenuCommands, OnlyTheCommandsItRunsAndNeverOnAnEmptySet)
+{
+    EXPECT_TRUE(TrackMenuCommands::Handles(kCmdTrackSwing));
+    EXPECT_FALSE(TrackMenuCommands::Handles(kCmdTrackSelect));
+    EXPECT_FALSE(TrackMenuCommands::Handles(kCmdTrackSplit));
+    MenuFixture f;
+    EXPECT_FALSE(f.commands.Run(kCmdTrackSwing, TrackSet{}));
+    EXPECT_FALSE(f.commands.Run(kCmdTrackSelect, TrackSet{{1}, 1}));
+    EXPECT_TRUE(f.dialogs.shown.empty());
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+
+#include "trackops/nextrandom.h"
+#include "trackops/region.h"
+
+namespace kv {
+
+// The values of the Track menu's dialogs, as confirmed. The program keeps
+// the last confirmed ones for its run (never in the settings) in
+// TrackMenuState; each dialog opens with them.
+
+// Quantize's "Note Lengths should be:".
+enum class QuantizeLengths : int32_t {
+    kUnaffected = 0,  // "&Unaffected"
+    kAligned = 1,     // "&Aligned (quantized too)"
+    kEqual = 2,       // "&Equal to Time Interval"
+};
+
+struct QuantizeParams {
+    int32_t interval = 0;  // ticks; 0 until the dialog first opens (then timebase / 2)
+    int32_t accuracy = 100;
+    QuantizeLengths lengths = QuantizeLengths::kUnaffected;
+};
+
+// Each of Humanize's three passes runs only when its variation is not 0.
+struct HumanizeParams {
+    int32_t startTime = 0;  // ticks
+    int32_t velocity = 0;
+    int32_t length = 0;  // ticks
+};
+
+struct SwingParams {
+    int32_t percent = 67;
+    int32_t interval = 0;  // ticks; 0 until the dialog first opens (then the timebase)
+    bool durations = true;
+};
+
+struct TransposeParams {
+    bool inKey = false;
+    int32_t semitones = 0;
+    int32_t tones = 0;
+    // Sharps or flats + 7 (0..14). Not remembered: the dialog starts from
+    // the song's key at time 0.
+    int32_t key = 7;
+};
+
+// "&Transform:" choices, in the combo box's order.
+enum class TransformWhat : int32_t {
+    kVelocity = 0,      // "Note Velocity"
+    kKeyPressure = 1,   // "Key Pressure"
+    kController = 2,    // "Controller Change"
+    kChanPressure = 3,  // "Channel Pressure"
+    kBend = 4,          // "Pitch Bend"
+    kTempo = 5,         // "Song Tempo", in beats per minute x 100
+    kTime = 6,          // "Event Starting Time"
+    kLength = 7,        // "Note Length"
+};
+inline constexpr int kTransformWhatCount = 8;
+
+struct TransformParams {
+    TransformWhat what = TransformWhat::kVelocity;
+    int32_t controller = 7;
+    int32_t add = 0;
+    int32_t multiply = 1;
+    int32_t divide = 1;
+    int32_t finalAdd = 0;
+};
+
+// "&Change:" choices, in the combo box's order.
+enum class ChangeWhat : int32_t {
+    kChannel = 0,
+    kNote = 1,
+    kController = 2,
+    kPatch = 3,
+    kEventType = 4,
+    kTextType = 5,
+};
+inline constexpr int kChangeWhatCount = 6;
+
+// Event Type's types, with the one value each carries over.
+enum class ChangeType : int32_t {
+    kKeyPressure = 0,   // the pressure
+    kController = 1,    // the value, any controller number
+    kChanPressure = 2,  // the pressure
+    kBend = 3,          // the high seven bits
+};
+
+// The values as the worker uses them: a channel 0..15, a program 0..127
+// (the patch base taken off), an event type 0..3, a text type 1..7. extra is
+// the key or controller number of an Event Type change to Key Pressure or
+// Controller Change.
+struct ChangeParams {
+    ChangeWhat what = ChangeWhat::kChannel;
+    int32_t oldValue = 0;
+    int32_t newValue = 0;
+    int32_t extra = 0;
+};
+
+struct SlideParams {
+    int32_t from = 0;
+    int32_t to = 0;
+};
+
+struct AdjustParams {
+    int32_t velocity = 0;   // -127..127
+    int32_t transpose = 0;  // -127..127
+    int32_t delay = 0;      // ticks, 0..2147483647
+    int32_t loops = 1;      // 1..999
+    bool permanent = false;
+};
+
+// What the Track menu keeps for the run of the program: the remembered
+// values of each dialog, the region last chosen, and the random source.
+// Slide and Adjustments remember nothing.
+struct TrackMenuState {
+    Region lastRegion = Region::kEntireTrack;
+    RandomSource random;
+    QuantizeParams quantize;
+    HumanizeParams humanize;
+    SwingParams swing;
+    TransposeParams transpose;
+    TransformParams transform;
+    ChangeWhat changeWhat = ChangeWhat::kChannel;
+};
+
+}  // namespace kv
