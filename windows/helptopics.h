@@ -23,6 +23,7 @@ enum HelpTopic : int32_t {
     kTopicFileMenu = 22,
     kTopicAutoSave = 23,
     kTopicEditMenu = 24,
+    kTopicTrackMenu = 29,
     kTopicTransportMenu = 25,
     kTopicWindowMenu = 26,
     kTopicHelpMenu = 27,
