@@ -163,8 +163,8 @@ struct Run {
         return false;
     }
     // An option read into a form's field: absent keeps the field's value.
-    template <typename Read>
-    bool Field(const char* name, const NumberField& field, Read read, std::optional<int64_t>& out)
+    template <typename Reader>
+    bool Read(const char* name, const NumberField& field, Reader read, std::optional<int64_t>& out)
     {
         out.reset();
         if (!options.Has(name))
@@ -175,14 +175,14 @@ struct Run {
                         std::to_string(field.min) + ".." + std::to_string(field.max));
         return true;
     }
-    bool NumberField(const char* name, const kv::NumberField& field, std::optional<int64_t>& out)
+    bool ReadNumber(const char* name, const NumberField& field, std::optional<int64_t>& out)
     {
-        return Field(
+        return Read(
             name, field, [](const std::string& t) { return Number(t); }, out);
     }
-    bool TicksField(const char* name, const kv::NumberField& field, std::optional<int64_t>& out)
+    bool ReadTicks(const char* name, const NumberField& field, std::optional<int64_t>& out)
     {
-        return Field(
+        return Read(
             name, field, [this](const std::string& t) { return Ticks(t, Timebase(), false); }, out);
     }
     bool Only(const std::set<std::string>& allowed)
@@ -208,11 +208,11 @@ bool Quantize(Run& r)
         return false;
     QuantizeForm form(r.state, r.Timebase());
     std::optional<int64_t> v;
-    if (!r.TicksField("interval", form.Ticks(), v))
+    if (!r.ReadTicks("interval", form.Ticks(), v))
         return false;
     if (v)
         form.SetTicks(*v);
-    if (!r.NumberField("accuracy", form.Accuracy(), v))
+    if (!r.ReadNumber("accuracy", form.Accuracy(), v))
         return false;
     if (v)
         form.SetAccuracy(*v);
@@ -236,15 +236,15 @@ bool Humanize(Run& r)
         return false;
     HumanizeForm form(r.state, r.Timebase());
     std::optional<int64_t> v;
-    if (!r.NumberField("start", form.StartTime(), v))
+    if (!r.ReadNumber("start", form.StartTime(), v))
         return false;
     if (v)
         form.SetStartTime(*v);
-    if (!r.NumberField("velocity", form.Velocity(), v))
+    if (!r.ReadNumber("velocity", form.Velocity(), v))
         return false;
     if (v)
         form.SetVelocity(*v);
-    if (!r.NumberField("length", form.Length(), v))
+    if (!r.ReadNumber("length", form.Length(), v))
         return false;
     if (v)
         form.SetLength(*v);
@@ -258,11 +258,11 @@ bool Swing(Run& r)
         return false;
     SwingForm form(r.state, r.Timebase());
     std::optional<int64_t> v;
-    if (!r.NumberField("percent", form.Percent(), v))
+    if (!r.ReadNumber("percent", form.Percent(), v))
         return false;
     if (v)
         form.SetPercent(*v);
-    if (!r.TicksField("interval", form.Ticks(), v))
+    if (!r.ReadTicks("interval", form.Ticks(), v))
         return false;
     if (v)
         form.SetTicks(*v);
@@ -288,11 +288,11 @@ bool Transpose(Run& r)
         if (!sf || *sf < -7 || *sf > 7)
             return r.Fail("--key is -7..7");
         form.SetKey(int(*sf + 7));
-        if (!r.NumberField("tones", form.Tones(), v))
+        if (!r.ReadNumber("tones", form.Tones(), v))
             return false;
         form.SetTones(*v);
     } else {
-        if (!r.NumberField("semitones", form.Semitones(), v))
+        if (!r.ReadNumber("semitones", form.Semitones(), v))
             return false;
         form.SetSemitones(*v);
     }
@@ -344,19 +344,19 @@ bool Transform(Run& r)
         return ticks ? Ticks(t, r.Timebase(), true) : form.ParseAddText(t);
     };
     std::optional<int64_t> v;
-    if (!r.Field("add", form.Add(TransformForm::kAdd), add, v))
+    if (!r.Read("add", form.Add(TransformForm::kAdd), add, v))
         return false;
     if (v)
         form.SetAdd(TransformForm::kAdd, *v);
-    if (!r.Field("final", form.Add(TransformForm::kFinalAdd), add, v))
+    if (!r.Read("final", form.Add(TransformForm::kFinalAdd), add, v))
         return false;
     if (v)
         form.SetAdd(TransformForm::kFinalAdd, *v);
-    if (!r.NumberField("mul", form.Multiply(), v))
+    if (!r.ReadNumber("mul", form.Multiply(), v))
         return false;
     if (v)
         form.SetMultiply(*v);
-    if (!r.NumberField("div", form.Divide(), v))
+    if (!r.ReadNumber("div", form.Divide(), v))
         return false;
     if (v)
         form.SetDivide(*v);
@@ -372,8 +372,8 @@ bool Slide(Run& r)
     std::optional<int64_t> from, to;
     if (!r.options.Has("from") || !r.options.Has("to"))
         return r.Fail("slide needs --from and --to");
-    if (!r.TicksField("from", form.Time(SlideForm::kFrom), from) ||
-        !r.TicksField("to", form.Time(SlideForm::kTo), to))
+    if (!r.ReadTicks("from", form.Time(SlideForm::kFrom), from) ||
+        !r.ReadTicks("to", form.Time(SlideForm::kTo), to))
         return false;
     form.SetTime(SlideForm::kFrom, *from);
     form.SetTime(SlideForm::kTo, *to);
@@ -398,16 +398,16 @@ bool Change(Run& r)
         return r.Fail("change needs --old and --new");
     auto value = [&](const std::string& t) { return form.ParseValueText(t); };
     std::optional<int64_t> v;
-    if (!r.Field("old", form.Value(ChangeForm::kOld), value, v))
+    if (!r.Read("old", form.Value(ChangeForm::kOld), value, v))
         return false;
     form.SetValue(ChangeForm::kOld, *v);
-    if (!r.Field("new", form.Value(ChangeForm::kNew), value, v))
+    if (!r.Read("new", form.Value(ChangeForm::kNew), value, v))
         return false;
     form.SetValue(ChangeForm::kNew, *v);
     if (r.options.Has("extra")) {
         if (!form.Extra().enabled)
             return r.Fail("--extra is for a change of type to 0 (key) or 1 (controller)");
-        if (!r.NumberField("extra", form.Extra(), v))
+        if (!r.ReadNumber("extra", form.Extra(), v))
             return false;
         form.SetExtra(*v);
     }
@@ -421,20 +421,20 @@ bool Adjust(Run& r)
         return false;
     AdjustForm form(r.s.song, TimeParamsOf(r.s.song), r.set.CurrentTrack());
     std::optional<int64_t> v;
-    if (!r.NumberField("velocity", form.Velocity(), v))
+    if (!r.ReadNumber("velocity", form.Velocity(), v))
         return false;
     if (v)
         form.SetVelocity(*v);
-    if (!r.NumberField("transpose", form.Transpose(), v))
+    if (!r.ReadNumber("transpose", form.Transpose(), v))
         return false;
     if (v)
         form.SetTranspose(*v);
-    if (!r.Field(
-            "delay", form.Delay(), [](const std::string& t) { return Ticks(t, 0, false); }, v))
+    if (!r.Read(
+            "delay", form.Delay(), [&r](const std::string& t) { return Ticks(t, r.Timebase(), false); }, v))
         return false;
     if (v)
         form.SetDelay(*v);
-    if (!r.NumberField("loops", form.Loops(), v))
+    if (!r.ReadNumber("loops", form.Loops(), v))
         return false;
     if (v)
         form.SetLoops(*v);
