@@ -38,22 +38,22 @@ int32_t WidestInversion(const Event* events, int32_t count)
     for (int32_t j = 1; j < count; ++j) {
         const int32_t t = events[j].time;
         if (runningMax[size_t(j - 1)] > t) {
-            // runningMax[hi] > t; below lo (or at it) none is.
-            int32_t hi = j - 1;
-            int32_t lo = hi - 1;
-            for (int32_t step = 1; lo >= 0 && runningMax[size_t(lo)] > t; step *= 2) {
+            // runningMax[hi] > t; at lo and below none is.
+            int64_t hi = j - 1;
+            int64_t lo = hi - 1;
+            for (int64_t step = 1; lo >= 0 && runningMax[size_t(lo)] > t; step *= 2) {
                 hi = lo;
                 lo = hi - 2 * step;
             }
-            lo = std::max(lo, -1);
+            lo = std::max<int64_t>(lo, -1);
             while (hi - lo > 1) {
-                const int32_t mid = lo + (hi - lo) / 2;
+                const int64_t mid = lo + (hi - lo) / 2;
                 if (runningMax[size_t(mid)] > t)
                     hi = mid;
                 else
                     lo = mid;
             }
-            widest = std::max(widest, j - hi);
+            widest = std::max(widest, int32_t(j - hi));
             if (widest >= count / 2)
                 return count;
         }

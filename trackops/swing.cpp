@@ -61,11 +61,6 @@ private:
 
 }  // namespace
 
-int64_t SwingPosition(int64_t f, int32_t interval, int32_t percent)
-{
-    return SwingMap(interval, std::clamp(percent, 0, 100))(uint32_t(f));
-}
-
 void SwingTrack(Song& song, int track, Region region, const SwingParams& params)
 {
     // Every position within a 1-tick interval is 0: nothing moves.
