@@ -29,6 +29,8 @@ namespace kv {
 // for them.
 class ChangeForm {
 public:
+    static constexpr const char* kTitle = "Track Change";
+
     enum Which { kOld = 0, kNew = 1 };
 
     // p: the song's time conversions (note names) as the dialog opens;

@@ -18,6 +18,8 @@ namespace kv {
 // lengths in the song's time format for starting time and note length.
 class TransformForm {
 public:
+    static constexpr const char* kTitle = "Track Transform";
+
     enum AddField { kAdd = 0, kFinalAdd = 1 };
 
     // p: the song's time conversions as the dialog opens.
