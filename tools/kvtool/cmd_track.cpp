@@ -488,6 +488,10 @@ bool ReadSetAndRegion(Run& r, const std::string& op)
 
 int RunTrack(int argc, char** argv)
 {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::printf("%s", kUsage);
+        return kExitOk;
+    }
     if (argc < 4 || argv[2][0] == '-' || argv[3][0] == '-')
         return Usage("OP IN.mid OUT.mid come first");
     const std::string op = argv[1];
