@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <string>
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
     kv::QtSettings store;
     kv::Program::Options options{file, kv::ProgramFolder(),
                                  kv::ShareFolder(QCoreApplication::applicationDirPath().toStdString())};
+    // The desktop's copy of the program's icon when installed, else the one
+    // it ships.
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        KV_APP_ID, QIcon(QString::fromStdString(options.shareFolder + "/icons/kelvane/kvpro.svg"))));
     kv::Program program(store, options);
     program.messages().SetUnattended(quitAfterStartup);
     if (!program.StartUp())

@@ -102,21 +102,24 @@ std::string ChangeForm::ValueText(Which which) const
     return std::to_string(m_value[which].value);
 }
 
-bool ChangeForm::SetValueText(Which which, std::string_view text)
+std::optional<int64_t> ChangeForm::ParseValueText(std::string_view text) const
 {
     if (m_what == ChangeWhat::kNote) {
         const int fallback = -1;
         const int key = ParseNote(text, fallback, m_time.middleC);
-        if (key == fallback)
-            return false;
-        SetValue(which, key);
-        return true;
+        return key == fallback ? std::nullopt : std::optional<int64_t>(key);
     }
-    const std::optional<int32_t> n = ParseSpinNumber(text);
-    if (!n)
-        return false;
-    SetValue(which, *n);
-    return true;
+    if (const std::optional<int32_t> n = ParseSpinNumber(text))
+        return *n;
+    return std::nullopt;
+}
+
+bool ChangeForm::SetValueText(Which which, std::string_view text)
+{
+    const std::optional<int64_t> value = ParseValueText(text);
+    if (value)
+        SetValue(which, *value);
+    return value.has_value();
 }
 
 void ChangeForm::StepValue(Which which, int step)

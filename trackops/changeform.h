@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ namespace kv {
 // for them.
 class ChangeForm {
 public:
+    static constexpr const char* kTitle = "Track Change";
+
     enum Which { kOld = 0, kNew = 1 };
 
     // p: the song's time conversions (note names) as the dialog opens;
@@ -47,6 +50,9 @@ public:
     // not taken.
     std::string ValueText(Which which) const;
     bool SetValueText(Which which, std::string_view text);
+    // A typed text as the choice reads it, before the range; nullopt when
+    // it is not a value (a note that is no note name or number).
+    std::optional<int64_t> ParseValueText(std::string_view text) const;
     // One press of an arrow; a note field moves by an octave on a larger
     // step.
     void StepValue(Which which, int step);

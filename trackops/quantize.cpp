@@ -4,31 +4,48 @@
 
 #include "song/song.h"
 #include "song/trackstore.h"
+#include "trackops/fastdivide.h"
 #include "trackops/sorttrack.h"
 #include "trackops/ticks.h"
 
 namespace kv {
 namespace {
 
-// Signed division truncates towards zero, as the grid and the accuracy
-// need; times are never negative, so (t + h) / q is the grid's floor.
-int64_t GridPoint(int64_t t, int64_t q, int64_t h)
+// The grid of one run: q x ((t + h) / q) for times and lengths, which are
+// never negative, so the division is the grid's floor and t + h (both below
+// 2^31) fits an unsigned 32-bit number.
+struct Grid {
+    explicit Grid(int32_t interval) : q(interval), h((int64_t(interval) + 1) / 2), divide(uint32_t(interval))
+    {
+    }
+    int64_t Point(int32_t t) const
+    {
+        return q * int64_t(divide.Divide(uint32_t(int64_t(std::max(t, 0)) + h)));
+    }
+
+    int64_t q;
+    int64_t h;
+    FastDivider divide;
+};
+
+// The accuracy's share of a move; the division truncates towards zero.
+int64_t Share(int64_t move, int64_t accuracy)
 {
-    return q * ((t + h) / q);
+    return (move * accuracy) / 100;
 }
 
-int32_t QuantizedLength(int32_t length, int64_t q, int64_t h, int64_t accuracy, QuantizeLengths mode)
+int32_t QuantizedLength(int32_t length, const Grid& grid, int64_t accuracy, QuantizeLengths mode)
 {
     switch (mode) {
         case QuantizeLengths::kUnaffected:
             return length;
         case QuantizeLengths::kAligned: {
             // One tick less than a whole number of intervals.
-            const int64_t target = length < q ? q - 1 : GridPoint(length, q, h) - 1;
-            return ClampTick(length + ((target - length) * accuracy) / 100);
+            const int64_t target = length < grid.q ? grid.q - 1 : grid.Point(length) - 1;
+            return ClampTick(length + Share(target - length, accuracy));
         }
         case QuantizeLengths::kEqual:
-            return ClampTick(q - 1);
+            return ClampTick(grid.q - 1);
     }
     return length;
 }
@@ -43,17 +60,15 @@ void QuantizeTrack(Song& song, int track, Region region, const QuantizeParams& p
         return;
     Track& t = song.tracks[track];
     const RegionTest in(song, region);
-    const int64_t q = params.interval;
-    const int64_t h = (q + 1) / 2;
+    const Grid grid(params.interval);
     const int64_t accuracy = std::clamp(params.accuracy, 0, 100);
     for (int32_t i = 0; i < t.eventCount; ++i) {
         Event& e = t.events[size_t(i)];
         if (!in.Contains(e))
             continue;
-        const int64_t time = e.time;
-        e.time = ClampTick(time + ((GridPoint(time, q, h) - time) * accuracy) / 100);
+        e.time = ClampTick(e.time + Share(grid.Point(e.time) - e.time, accuracy));
         if (e.Kind() == EventKind::NoteOn)
-            e.value = QuantizedLength(e.value, q, h, accuracy, params.lengths);
+            e.value = QuantizedLength(e.value, grid, accuracy, params.lengths);
     }
     if (!in.Entire())
         SortTrackByTime(song, track);

@@ -41,6 +41,8 @@ void RunTrackOperation(Song& song, const std::vector<int>& tracks, const char* u
         }
         wait.reset();
     }
+    // Lengths, delays and loops may have changed: the song's end follows.
+    SongLength(song);
     ShowProgress(song, options, 0, 0);
 }
 

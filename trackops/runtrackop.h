@@ -25,7 +25,8 @@ struct TrackRunOptions {
 // dialog was confirmed and its values remembered: the wait cursor, one undo
 // step with the command's label, the worker on each track of the set in
 // order with the progress after each, then the step ends (the song is
-// marked modified when anything changed) and the indicator clears. Tracks
+// marked modified when anything changed), the song's length is worked out
+// again and the indicator clears. Tracks
 // outside the song, and the empty next-track row, are passed over.
 void RunTrackOperation(Song& song, const std::vector<int>& tracks, const char* undoLabel,
                        const TrackWorker& worker, const TrackRunOptions& options = {});

@@ -18,6 +18,8 @@ struct Song;
 // nothing.
 class SlideForm {
 public:
+    static constexpr const char* kTitle = "Track Slide";
+
     enum Which { kFrom = 0, kTo = 1 };
 
     SlideForm(const Song& song, const TimeParams& p);
@@ -42,6 +44,8 @@ private:
 // off. Adjustments remember nothing.
 class AdjustForm {
 public:
+    static constexpr const char* kTitle = "Track Adjustments";
+
     AdjustForm(const Song& song, const TimeParams& p, int currentTrack);
 
     const NumberField& Velocity() const { return m_velocity; }

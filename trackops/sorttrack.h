@@ -17,10 +17,12 @@ struct Song;
 // tells the views.
 void SortTrackByTime(Song& song, int track);
 
-// The same on an array. Each gap's pass is exactly a stable sort of every
-// run g apart, so a pass whose insertions would move more than
-// insertionBudget records per record goes over to a merge sort of each run,
-// which leaves the same order in far less time on badly shuffled input.
+// The same on an array, in less time than the procedure takes but to
+// exactly its order: a pass whose gap is wider than any pair out of order
+// moves nothing and is left out; and since each gap's pass is exactly a
+// stable sort of every run g apart, a pass whose insertions would move more
+// than insertionBudget records per record goes over to a merge sort of each
+// run, which leaves the same order on badly shuffled input.
 void SortEventsByTime(Event* events, int32_t count, int32_t insertionBudget = 8);
 
 }  // namespace kv

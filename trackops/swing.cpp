@@ -1,10 +1,12 @@
 #include "trackops/swing.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "controls/scale.h"
 #include "song/song.h"
 #include "song/trackstore.h"
+#include "trackops/fastdivide.h"
 #include "trackops/sorttrack.h"
 #include "trackops/ticks.h"
 
@@ -30,12 +32,34 @@ struct SwingMap {
     }
 };
 
-}  // namespace
+// The map of every position of the interval, worked out once, when the
+// interval is short enough for a table (every interval a dialog allows at
+// the usual timebases); else position by position.
+class SwingPositions {
+public:
+    SwingPositions(int32_t interval, int32_t percent) : m_map(interval, percent), m_w(uint32_t(interval))
+    {
+        if (interval > kLargestTable)
+            return;
+        m_table.resize(size_t(interval));
+        for (uint32_t f = 0; f < m_w.Divisor(); ++f)
+            m_table[f] = uint32_t(m_map(f));
+    }
+    // Where time t goes: the start of its interval plus the mapped position.
+    int64_t Move(int64_t t) const
+    {
+        const uint32_t f = m_w.Remainder(uint32_t(t));
+        return t - f + (m_table.empty() ? m_map(f) : int64_t(m_table[f]));
+    }
 
-int64_t SwingPosition(int64_t f, int32_t interval, int32_t percent)
-{
-    return SwingMap(interval, std::clamp(percent, 0, 100))(uint32_t(f));
-}
+private:
+    static constexpr int32_t kLargestTable = 1 << 16;
+    SwingMap m_map;
+    FastDivider m_w;
+    std::vector<uint32_t> m_table;
+};
+
+}  // namespace
 
 void SwingTrack(Song& song, int track, Region region, const SwingParams& params)
 {
@@ -46,19 +70,17 @@ void SwingTrack(Song& song, int track, Region region, const SwingParams& params)
         return;
     Track& t = song.tracks[track];
     const RegionTest in(song, region);
-    const SwingMap map(params.interval, std::clamp(params.percent, 0, 100));
-    const int64_t w = params.interval;
+    const SwingPositions swing(params.interval, std::clamp(params.percent, 0, 100));
     for (int32_t i = 0; i < t.eventCount; ++i) {
         Event& e = t.events[size_t(i)];
         if (!in.Contains(e))
             continue;
-        const int64_t time = e.time;
-        const int64_t f = time % w;
-        const int32_t newTime = ClampTick(time - f + map(uint32_t(f)));
+        const int64_t time = std::max(e.time, 0);
+        const int32_t newTime = ClampTick(swing.Move(time));
         if (params.durations && e.Kind() == EventKind::NoteOn) {
-            const int64_t end = time + e.value;
-            const int64_t m = end % w;
-            const int64_t newEnd = std::min<int64_t>(end - m + map(uint32_t(m)), kLastTick);
+            // A note's end is below 2^32: time and length are both 31 bits.
+            const int64_t end = time + std::max(e.value, 0);
+            const int64_t newEnd = std::min<int64_t>(swing.Move(end), kLastTick);
             e.value = int32_t(std::clamp<int64_t>(newEnd - newTime, 1, kLastTick));
         }
         e.time = newTime;

@@ -10,15 +10,12 @@ namespace kv {
 
 struct Song;
 
-// Where Swing puts the position f (0 <= f < interval) of an interval: the
-// first half stretched onto 0..d and the second squeezed onto d..interval,
-// d being percent of the interval (the other way round below 50 percent).
-// An interval of 1 tick leaves every position where it is.
-int64_t SwingPosition(int64_t f, int32_t interval, int32_t percent);
-
-// Swing: every event of the region moves within its interval by the
-// position map; with durations on, a note's end moves the same way and its
-// length follows (at least 1). The track is sorted afterwards.
+// Swing: every event of the region moves within its interval, the first
+// half stretched onto 0..d and the second squeezed onto d..interval, d
+// being percent of the interval (the other way round below 50 percent).
+// With durations on, a note's end moves the same way and its length follows
+// (at least 1). The track is sorted afterwards. An interval of 1 tick leaves
+// every time where it is (each position in it is 0).
 void SwingTrack(Song& song, int track, Region region, const SwingParams& params);
 
 // The Swing command once confirmed: remembers the values and the region,

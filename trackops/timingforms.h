@@ -16,6 +16,8 @@ namespace kv {
 
 class QuantizeForm {
 public:
+    static constexpr const char* kTitle = "Track Quantize";
+
     // The first time, the interval becomes an eighth note (timebase / 2),
     // and stays remembered as such.
     QuantizeForm(TrackMenuState& state, int32_t timebase);
@@ -52,6 +54,8 @@ private:
 
 class HumanizeForm {
 public:
+    static constexpr const char* kTitle = "Track Humanize";
+
     HumanizeForm(const TrackMenuState& state, int32_t timebase);
 
     // Under "Maximum Variation:": "&Start Time (ticks):" 0..timebase,
@@ -76,6 +80,8 @@ private:
 
 class SwingForm {
 public:
+    static constexpr const char* kTitle = "Track Swing";
+
     // The first time, the interval becomes a quarter note (the timebase).
     SwingForm(TrackMenuState& state, int32_t timebase);
 

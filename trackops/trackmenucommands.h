@@ -22,8 +22,10 @@ class AdjustForm;
 // The Track menu's dialogs as the program shows them: each runs modally over
 // its form, which holds the values and the rules (the dialog only shows the
 // form and hands the user's changes to it), and says whether the user
-// confirmed with OK. The program gives its Qt dialogs; tests answer from a
-// script.
+// confirmed with OK. Each form names its dialog (kTitle). A dialog whose
+// form has CanAccept keeps OK from closing it while that is false (a field
+// holds a text that is no value). The program gives its Qt dialogs; tests
+// answer from a script.
 class TrackMenuDialogs {
 public:
     virtual ~TrackMenuDialogs() = default;

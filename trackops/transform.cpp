@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "controls/scale.h"
 #include "song/song.h"
@@ -47,35 +48,6 @@ bool Takes(TransformWhat what, const Event& e, int32_t controller)
     return false;
 }
 
-void Apply(TransformWhat what, Event& e, const TransformParams& p)
-{
-    switch (what) {
-        case TransformWhat::kVelocity:
-        case TransformWhat::kKeyPressure:
-        case TransformWhat::kController:
-            e.data2 = uint8_t(TransformValue(what, e.data2, p));
-            break;
-        case TransformWhat::kChanPressure:
-            e.data1 = uint8_t(TransformValue(what, e.data1, p));
-            break;
-        case TransformWhat::kBend: {
-            const int32_t v = TransformValue(what, e.data2 * 128 + e.data1, p);
-            e.data1 = uint8_t(v & 0x7F);
-            e.data2 = uint8_t(v >> 7);
-            break;
-        }
-        case TransformWhat::kTempo:
-            e.SetTempo(TransformValue(what, e.TempoBpm100(), p));
-            break;
-        case TransformWhat::kTime:
-            e.time = TransformValue(what, e.time, p);
-            break;
-        case TransformWhat::kLength:
-            e.value = TransformValue(what, e.value, p);
-            break;
-    }
-}
-
 // Within these no product overflows 64 bits. The adding fields may hold a
 // whole time: Adjustments adds a delay of up to the last tick.
 TransformParams Limited(TransformParams p)
@@ -85,30 +57,9 @@ TransformParams Limited(TransformParams p)
     return p;
 }
 
-}  // namespace
-
-const char* TransformWhatText(int what)
+// One row's formula and limits; p within Limited's ranges.
+int32_t Value(TransformWhat what, int32_t value, const TransformParams& p)
 {
-    static constexpr const char* kTexts[kTransformWhatCount] = {
-        "Note Velocity", "Key Pressure", "Controller Change",   "Channel Pressure",
-        "Pitch Bend",    "Song Tempo",   "Event Starting Time", "Note Length",
-    };
-    return what >= 0 && what < kTransformWhatCount ? kTexts[what] : "";
-}
-
-int64_t MulDiv(int64_t a, int64_t b, int64_t c)
-{
-    const int64_t p = a * b;
-    const bool negative = (p < 0) != (c < 0);
-    const int64_t mp = p < 0 ? -p : p;
-    const int64_t mc = c < 0 ? -c : c;
-    const int64_t q = (mp + mc / 2) / mc;
-    return negative ? -q : q;
-}
-
-int32_t TransformValue(TransformWhat what, int32_t value, const TransformParams& given)
-{
-    const TransformParams p = Limited(given);
     switch (what) {
         case TransformWhat::kVelocity:
         case TransformWhat::kChanPressure: {
@@ -139,6 +90,73 @@ int32_t TransformValue(TransformWhat what, int32_t value, const TransformParams&
     return value;
 }
 
+// The new value of every possible old one, for the rows whose values are
+// 7 bits (velocity, pressures, controller) or 14 (bend): one formula per
+// value instead of one per event.
+std::vector<int32_t> ValueTable(TransformWhat what, const TransformParams& p)
+{
+    const int32_t size = what == TransformWhat::kBend ? 16384 : 128;
+    std::vector<int32_t> table(static_cast<size_t>(size));
+    for (int32_t v = 0; v < size; ++v)
+        table[size_t(v)] = Value(what, v, p);
+    return table;
+}
+
+void Apply(TransformWhat what, Event& e, const TransformParams& p, const std::vector<int32_t>& table)
+{
+    switch (what) {
+        case TransformWhat::kVelocity:
+        case TransformWhat::kKeyPressure:
+        case TransformWhat::kController:
+            e.data2 = uint8_t(table[e.data2 & 0x7F]);
+            break;
+        case TransformWhat::kChanPressure:
+            e.data1 = uint8_t(table[e.data1 & 0x7F]);
+            break;
+        case TransformWhat::kBend: {
+            const int32_t v = table[size_t(((e.data2 & 0x7F) << 7) | (e.data1 & 0x7F))];
+            e.data1 = uint8_t(v & 0x7F);
+            e.data2 = uint8_t(v >> 7);
+            break;
+        }
+        case TransformWhat::kTempo:
+            e.SetTempo(Value(what, e.TempoBpm100(), p));
+            break;
+        case TransformWhat::kTime:
+            e.time = Value(what, e.time, p);
+            break;
+        case TransformWhat::kLength:
+            e.value = Value(what, e.value, p);
+            break;
+    }
+}
+
+}  // namespace
+
+const char* TransformWhatText(int what)
+{
+    static constexpr const char* kTexts[kTransformWhatCount] = {
+        "Note Velocity", "Key Pressure", "Controller Change",   "Channel Pressure",
+        "Pitch Bend",    "Song Tempo",   "Event Starting Time", "Note Length",
+    };
+    return what >= 0 && what < kTransformWhatCount ? kTexts[what] : "";
+}
+
+int64_t MulDiv(int64_t a, int64_t b, int64_t c)
+{
+    const int64_t p = a * b;
+    const bool negative = (p < 0) != (c < 0);
+    const int64_t mp = p < 0 ? -p : p;
+    const int64_t mc = c < 0 ? -c : c;
+    const int64_t q = (mp + mc / 2) / mc;
+    return negative ? -q : q;
+}
+
+int32_t TransformValue(TransformWhat what, int32_t value, const TransformParams& given)
+{
+    return Value(what, value, Limited(given));
+}
+
 void TransformTrack(Song& song, int track, Region region, const TransformParams& given)
 {
     const TransformParams params = Limited(given);
@@ -146,10 +164,13 @@ void TransformTrack(Song& song, int track, Region region, const TransformParams&
         return;
     Track& t = song.tracks[track];
     const RegionTest in(song, region);
+    const bool byTable = params.what != TransformWhat::kTempo && params.what != TransformWhat::kTime &&
+                         params.what != TransformWhat::kLength;
+    const std::vector<int32_t> table = byTable ? ValueTable(params.what, params) : std::vector<int32_t>{};
     for (int32_t i = 0; i < t.eventCount; ++i) {
         Event& e = t.events[size_t(i)];
         if (Takes(params.what, e, params.controller) && in.Contains(e))
-            Apply(params.what, e, params);
+            Apply(params.what, e, params, table);
     }
     if (params.what == TransformWhat::kTime)
         SortTrackByTime(song, track);

@@ -107,15 +107,20 @@ std::string TransformForm::AddText(AddField which) const
     return std::to_string(v);
 }
 
+std::optional<int64_t> TransformForm::ParseAddText(std::string_view text) const
+{
+    if (m_what == TransformWhat::kTempo)
+        return ParseTempoText(text);
+    if (IsLength(m_what))
+        return ParseLengthText(m_time, text);
+    if (const std::optional<int32_t> n = ParseSpinNumber(text))
+        return *n;
+    return std::nullopt;
+}
+
 bool TransformForm::SetAddText(AddField which, std::string_view text)
 {
-    std::optional<int64_t> value;
-    if (m_what == TransformWhat::kTempo)
-        value = ParseTempoText(text);
-    else if (IsLength(m_what))
-        value = ParseLengthText(m_time, text);
-    else if (const std::optional<int32_t> n = ParseSpinNumber(text))
-        value = *n;
+    const std::optional<int64_t> value = ParseAddText(text);
     m_addValid[which] = value.has_value();
     if (value)
         m_add[which].Set(*value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ namespace kv {
 // lengths in the song's time format for starting time and note length.
 class TransformForm {
 public:
+    static constexpr const char* kTitle = "Track Transform";
+
     enum AddField { kAdd = 0, kFinalAdd = 1 };
 
     // p: the song's time conversions as the dialog opens.
@@ -43,6 +46,9 @@ public:
     // the choice's form. A good text out of range lands on the range's end.
     std::string AddText(AddField which) const;
     bool SetAddText(AddField which, std::string_view text);
+    // A typed text as the choice reads it, before the range; nullopt when
+    // it is not the choice's form.
+    std::optional<int64_t> ParseAddText(std::string_view text) const;
     bool AddValid(AddField which) const { return m_addValid[which]; }
     // One press of an arrow: a whole unit (1.00 for tempo) or, fine, the
     // smallest (0.01 for tempo); other choices step by one either way.

@@ -15,6 +15,8 @@ struct Song;
 // time 0 (not remembered), the rest as last confirmed.
 class TransposeForm {
 public:
+    static constexpr const char* kTitle = "Track Transpose";
+
     TransposeForm(const TrackMenuState& state, const Song& song);
 
     // "&Number of Semitones:" or "In &Key".

@@ -142,6 +142,23 @@ TEST(CommandIcons, PicturesFollowThePalette)
     }
 }
 
+// An installation without its pictures or its font shows empty buttons,
+// and nothing worse.
+TEST(CommandIcons, MissingFilesDrawNothing)
+{
+    NoIconTheme noTheme;
+    for (const char* name : {"document-open", "kv-piano-roll", "kv-note-quarter", "kv-tool-lyric"}) {
+        SCOPED_TRACE(name);
+        const QIcon icon = ProgramIcon(name, "/nonexistent/share");
+        ASSERT_FALSE(icon.isNull());
+        const Ink ink = InkOf(icon.pixmap(QSize(24, 24)));
+        // The lyric's letters come from the text font, which is still there.
+        if (std::string(name) != "kv-tool-lyric") {
+            EXPECT_EQ(ink.covered, 0);
+        }
+    }
+}
+
 // The user's icon theme comes first for the general commands, never for the
 // program's own pictures.
 TEST(CommandIcons, ThemeIconsComeFirst)

@@ -61,5 +61,26 @@ TEST(RunTrackOperation, PassesOverTracksOutsideTheSong)
     EXPECT_EQ(f.messages.progressMaximum, 0);
 }
 
+// The main window's set: the selected tracks in order, track 0 when none is
+// (the commands are disabled then); the set's current track is the song's
+// when it is in the set, else the set's first.
+TEST(TrackSet, TheSongsSelectedTracksElseTrackZero)
+{
+    OpsFixture f;
+    for (int t = 1; t <= 4; ++t)
+        f.Set(t, {Note(0, 60)});
+    f.song->currentTrack = 2;
+    EXPECT_EQ(SongTrackSet(*f.song).tracks, std::vector<int>{0});
+    f.song->tracks[3].trackSelected = 1;
+    f.song->tracks[1].trackSelected = 1;
+    f.song->tracks[5].trackSelected = 1;  // the next-track row
+    const TrackSet set = SongTrackSet(*f.song);
+    EXPECT_EQ(set.tracks, (std::vector<int>{1, 3}));
+    EXPECT_EQ(set.CurrentTrack(), 1);
+    f.song->currentTrack = 3;
+    EXPECT_EQ(SongTrackSet(*f.song).CurrentTrack(), 3);
+    EXPECT_EQ(TrackSet{}.CurrentTrack(), -1);
+}
+
 }  // namespace
 }  // namespace kv

@@ -143,6 +143,29 @@ TEST(TrackMenuCommands, AdjustmentsStartFromTheSetsCurrentTrack)
     EXPECT_FALSE(f.doc->IsModified());
 }
 
+// Temporary adjustments are an edit: the automatic save is armed, the song's
+// length follows the loops, and the values are saved with the song.
+TEST(TrackMenuCommands, TemporaryAdjustmentsAreSavedWithTheSong)
+{
+    MenuFixture f;
+    f.dialogs.adjust = [](AdjustForm& form) {
+        form.SetLoops(3);
+        form.SetDelay(480);
+    };
+    const int armed = f.timer.starts;
+    const int32_t length = f.doc->song().tracks[1].length;
+    EXPECT_TRUE(f.commands.Run(kCmdTrackAdjustments, TrackSet{{1}, 1}));
+    EXPECT_TRUE(f.doc->IsModified());
+    EXPECT_GT(f.timer.starts, armed);
+    EXPECT_EQ(f.doc->song().songLength, 480 + 3 * length);
+
+    const std::string path = f.folder.File("adjusted.mid");
+    ASSERT_TRUE(f.doc->OnSaveDocument(path));
+    ASSERT_TRUE(f.doc->OpenDocumentFile(path));
+    EXPECT_EQ(f.doc->song().tracks[1].loops, 3);
+    EXPECT_EQ(f.doc->song().tracks[1].delay, 480);
+}
+
 TEST(TrackMenuCommands, OnlyTheCommandsItRunsAndNeverOnAnEmptySet)
 {
     EXPECT_TRUE(TrackMenuCommands::Handles(kCmdTrackSwing));

@@ -43,6 +43,8 @@ TEST(Transpose, InKeyMovesAlongTheScale)
         {"F major +1", 6, 1, {kBb, kB}, {kC + 12, kCs + 12}},
         // -1 folds to an octave down and six steps up.
         {"C major -1", 7, -1, {kD, kC}, {kC, kB - 12}},
+        {"G major -1", 8, -1, {kFs, kG}, {kE, kFs}},
+        {"F major -1", 6, -1, {kC, kBb}, {kBb - 12, kA}},
         {"+7 tones is an octave", 7, 7, {0, kC, kCs, kFs, 115}, {12, kC + 12, kCs + 12, kFs + 12, 127}},
         {"-7 tones is an octave down", 2, -7, {5, kBb}, {0, kBb - 12}},
         // 80 tones: 11 octaves and 3 steps; every key ends at the top.

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "document/viewtypes.h"
 #include "windows/commandtable.h"
@@ -44,19 +45,28 @@ std::vector<char32_t> CodePoints(const char* text)
     return points;
 }
 
-// Every picture the command table names is in the icon table; no letter
-// stand-in is left.
-TEST(Icons, EveryCommandPictureIsInTheTable)
+// Every command has a picture, in the icon table; no letter stand-in is
+// left. A new row without one fails here.
+TEST(Icons, EveryCommandHasAPictureInTheTable)
 {
-    int pictures = 0;
     for (const CommandInfo& c : CommandTable()) {
-        if (c.icon == nullptr)
-            continue;
-        ++pictures;
-        EXPECT_NE(FindIcon(c.icon), nullptr) << c.name << " names " << c.icon;
-        EXPECT_NE(std::string(c.icon).rfind("glyph:", 0), 0u) << c.name;
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.icon, nullptr);
+        EXPECT_NE(FindIcon(c.icon), nullptr) << c.icon;
+        EXPECT_NE(std::string(c.icon).rfind("glyph:", 0), 0u);
     }
-    EXPECT_GE(pictures, 20);
+}
+
+// Commands of one menu show different pictures, so that none reads as its
+// neighbour.
+TEST(Icons, PicturesDifferWithinAMenu)
+{
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const CommandInfo& c : CommandTable()) {
+        if (c.menu == nullptr || c.icon == nullptr)
+            continue;
+        EXPECT_TRUE(seen.insert({c.menu, c.icon}).second) << c.name << " repeats " << c.icon;
+    }
 }
 
 // Each kind of song window has its picture, the one its Window menu item

@@ -1,0 +1,99 @@
+// kv_screens: pictures of the program as a user sees it, for looking at by
+// hand (not a test): the main window with a song and its track list, the
+// manual, in the light or the Fusion dark palette.
+//   kv_screens OUTDIR [--dark] [SONG]
+// Writes OUTDIR/main-light.png and OUTDIR/help-light.png (or -dark).
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/mainframe.h"
+#include "app/program.h"
+#include "app/ui/helpsystem.h"
+#include "app/ui/helpwindow.h"
+#include "platform/memorysettings.h"
+#include "settings/programfolder.h"
+#include "windows/helptopics.h"
+
+namespace {
+
+QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), disabled(127, 127, 127);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(100, 170, 255));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kv_screens OUTDIR [--dark] [SONG]\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    bool dark = false;
+    std::string song;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--dark"))
+            dark = true;
+        else
+            song = argv[i];
+    }
+    std::filesystem::create_directories(out);
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setPalette(DarkPalette());
+    }
+    const std::string mode = dark ? "dark" : "light";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv_screens";
+    std::filesystem::create_directories(folder);
+
+    kv::MemorySettings store;
+    store.WriteInt(kv::kProgramAppKey, "Tips", "Show", 0);
+    kv::Program program(store, {song, folder.string() + "/",
+                                kv::ShareFolder(QCoreApplication::applicationDirPath().toStdString())});
+    program.messages().SetUnattended(true);
+    if (!program.StartUp())
+        return 1;
+    kv::CMainFrame& frame = program.frame();
+    frame.showNormal();
+    frame.resize(1280, 800);
+    Settle();
+    frame.grab().save(QString::fromStdString(out + "/main-" + mode + ".png"));
+
+    frame.Help()->ShowTopic(kv::kTopicTrackList);
+    Settle();
+    if (kv::HelpWindow* help = frame.Help()->Window()) {
+        help->resize(900, 650);
+        Settle();
+        help->grab().save(QString::fromStdString(out + "/help-" + mode + ".png"));
+    }
+    return 0;
+}
