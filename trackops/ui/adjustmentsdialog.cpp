@@ -24,7 +24,7 @@ constexpr int kDelayChars = 9;
 
 AdjustmentsDialog::AdjustmentsDialog(AdjustForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Adjustments"));
+    setWindowTitle(QString::fromUtf8(AdjustForm::kTitle));
 
     m_velocity = new FormSpin({.field = [this]() -> const NumberField& { return m_form.Velocity(); },
                                .set = [this](int64_t v) { m_form.SetVelocity(v); }},
@@ -38,6 +38,8 @@ AdjustmentsDialog::AdjustmentsDialog(AdjustForm& form, QWidget* parent) : QDialo
                             .set = [this](int64_t ticks) { m_form.SetDelay(ticks); },
                             .text = [this] { return m_form.DelayText(); },
                             .read = [this](std::string_view text) { return m_form.SetDelayText(text); },
+                            .stepAt = [this](std::string_view text, size_t caret,
+                                             int step) { return m_form.StepDelay(text, caret, step); },
                             .valid = [this] { return m_form.DelayValid(); }},
                            kDelayChars, this);
     m_delay->Spin()->setObjectName(QStringLiteral("delay"));

@@ -22,7 +22,7 @@ constexpr int kValueChars = 5;
 
 ChangeDialog::ChangeDialog(ChangeForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Change"));
+    setWindowTitle(QString::fromUtf8(ChangeForm::kTitle));
 
     m_what = new QComboBox(this);
     m_what->setObjectName(QStringLiteral("what"));

@@ -56,7 +56,11 @@ void FormSpin::Refresh()
     const NumberField& f = m_access.field();
     if (m_spin->Minimum() != f.min || m_spin->Maximum() != f.max)
         m_spin->SetRange(f.min, f.max);
-    if (!m_typing)
+    // Rewritten only when it shows something else, so that a caret or a
+    // selection the user has stays; a text that is no value stays marked
+    // for the user to mend.
+    const bool invalid = m_access.valid && !m_access.valid();
+    if (!m_typing && !invalid && (m_spin->StoredValue() != f.value || Edit()->text().toStdString() != Text()))
         m_spin->SetValue(f.value);
     m_spin->setEnabled(f.enabled);
     ShowValidity();
@@ -81,7 +85,13 @@ void FormSpin::Notified(int code)
             // The step is taken over here, so that the form counts it.
             const int step = m_spin->PendingStep();
             m_spin->SetPendingStep(0);
-            bool ok = Read(edit->text().toStdString());
+            const std::string text = edit->text().toStdString();
+            if (step != 0 && m_access.stepAt) {
+                m_caret = m_access.stepAt(text, size_t(edit->cursorPosition()), step);
+                m_spin->SetConverted(true, m_access.field().value);
+                return;
+            }
+            bool ok = Read(text);
             if (step != 0) {
                 if (m_access.step)
                     m_access.step(step);
@@ -98,10 +108,14 @@ void FormSpin::Notified(int code)
             if (!m_refreshing && m_access.valid && !m_access.valid())
                 m_access.set(m_access.field().value);
             edit->setText(QString::fromStdString(Text()));
-            // Selected for typing over, as a step leaves it; a field without
-            // the focus shows no selection.
-            if (edit->hasFocus())
+            // A step on a time leaves the caret on the part it moved;
+            // otherwise the text is selected for typing over, while the
+            // field has the focus.
+            if (m_caret != std::string::npos)
+                edit->setCursorPosition(int(m_caret));
+            else if (edit->hasFocus())
                 edit->selectAll();
+            m_caret = std::string::npos;
             ShowValidity();
             return;
         case spin::kValueChanged:

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ struct FieldAccess {
     // Optional: one press of an arrow (1 or 10, negative down) as the form
     // counts it; without it the value moves by the step.
     std::function<void(int)> step = {};
+    // Optional, for times and lengths: one press of an arrow moves the part
+    // of the text under the caret; returns where the caret goes then.
+    std::function<size_t(std::string_view text, size_t caret, int step)> stepAt = {};
     // Optional: the finer step, Ctrl with the Up or Down key.
     std::function<void(int)> fineStep = {};
     // Optional: false while the field holds a text that is no value; the
@@ -76,6 +80,9 @@ private:
     // Set while the field shows the form, so that what it writes is not
     // taken for the user's change.
     bool m_refreshing = false;
+    // Where a step on a time puts the caret when the text is rewritten;
+    // npos: the text is selected instead.
+    size_t m_caret = std::string::npos;
 };
 
 }  // namespace kv

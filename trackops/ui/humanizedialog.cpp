@@ -16,7 +16,7 @@ namespace kv {
 
 HumanizeDialog::HumanizeDialog(HumanizeForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Humanize"));
+    setWindowTitle(QString::fromUtf8(HumanizeForm::kTitle));
 
     auto* variation = new QGroupBox(QStringLiteral("Maximum Variation:"), this);
     m_start = new FormSpin({.field = [this]() -> const NumberField& { return m_form.StartTime(); },

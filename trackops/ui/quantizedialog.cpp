@@ -19,7 +19,7 @@ namespace kv {
 
 QuantizeDialog::QuantizeDialog(QuantizeForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Quantize"));
+    setWindowTitle(QString::fromUtf8(QuantizeForm::kTitle));
 
     // Made in the order Tab walks them.
     m_note = new QComboBox(this);

@@ -21,18 +21,16 @@ constexpr int kTimeChars = 11;
 
 SlideDialog::SlideDialog(SlideForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Slide"));
+    setWindowTitle(QString::fromUtf8(SlideForm::kTitle));
 
     for (const SlideForm::Which which : {SlideForm::kFrom, SlideForm::kTo}) {
         FieldAccess access{
             .field = [this, which]() -> const NumberField& { return m_form.Time(which); },
             .set = [this, which](int64_t tick) { m_form.SetTime(which, tick); },
             .text = [this, which] { return m_form.TimeText(which); },
-            .read =
-                [this, which](std::string_view text) {
-                    m_form.SetTimeText(which, text);
-                    return true;
-                },
+            .read = [this, which](std::string_view text) { return m_form.SetTimeText(which, text); },
+            .stepAt = [this, which](std::string_view text, size_t caret,
+                                    int step) { return m_form.StepTime(which, text, caret, step); },
         };
         m_time[which] = new FormSpin(std::move(access), kTimeChars, this);
     }

@@ -17,7 +17,7 @@ namespace kv {
 
 SwingDialog::SwingDialog(SwingForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Swing"));
+    setWindowTitle(QString::fromUtf8(SwingForm::kTitle));
 
     m_percent = new FormSpin({.field = [this]() -> const NumberField& { return m_form.Percent(); },
                               .set = [this](int64_t v) { m_form.SetPercent(v); }},

@@ -23,7 +23,7 @@ constexpr int kAddChars = 9;
 
 TransformDialog::TransformDialog(TransformForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Transform"));
+    setWindowTitle(QString::fromUtf8(TransformForm::kTitle));
 
     m_what = new QComboBox(this);
     m_what->setObjectName(QStringLiteral("what"));

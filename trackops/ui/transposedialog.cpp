@@ -24,7 +24,7 @@ constexpr int kKeyCount = 15;
 
 TransposeDialog::TransposeDialog(TransposeForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("Track Transpose"));
+    setWindowTitle(QString::fromUtf8(TransposeForm::kTitle));
 
     m_bySemitones = new QRadioButton(QStringLiteral("&Number of Semitones:"), this);
     m_bySemitones->setObjectName(QStringLiteral("bySemitones"));

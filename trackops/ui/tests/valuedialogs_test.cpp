@@ -9,6 +9,7 @@
 
 #include "trackops/ui/adjustmentsdialog.h"
 #include "trackops/ui/changedialog.h"
+#include "trackops/ui/slidedialog.h"
 #include "trackops/ui/tests/dialogtesting.h"
 #include "trackops/ui/transformdialog.h"
 #include "trackops/ui/transposedialog.h"
@@ -114,6 +115,11 @@ TEST(TransformDialog, OkWaitsForAddingFieldsThatHoldValues)
     EXPECT_NE(final->palette().color(QPalette::Text), normal) << "marked";
     EXPECT_EQ(forms.transform->Add(TransformForm::kFinalAdd).value, -4);
 
+    // Another field's change leaves the text to mend as it is.
+    Control<QComboBox>(dialog, "region")->setCurrentIndex(2);
+    EXPECT_EQ(final->text(), "-");
+    EXPECT_NE(final->palette().color(QPalette::Text), normal);
+
     QTest::keyClick(final, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), final);
@@ -177,6 +183,48 @@ TEST(ChangeDialog, EachChoiceSetsItsFields)
     EXPECT_EQ(Shown(dialog, "oldValue"), "64");
     EXPECT_FALSE(Enabled(dialog, "newEntry"));
     EXPECT_EQ(forms.change->Params().oldValue, 63) << "patches counted from 1";
+}
+
+// The arrows of a time or a length move the part under the caret, which
+// stays on it. 120 ticks per quarter note, 4/4; From is measure 3.
+TEST(TimeFields, ArrowsMoveThePartUnderTheCaret)
+{
+    test::Forms forms;
+    forms.slide = std::make_unique<SlideForm>(*forms.song, forms.Time());
+    SlideDialog slide(*forms.slide);
+    ASSERT_TRUE(test::ShowActive(slide));
+    QLineEdit* to = EditOf(slide, "slideTo");
+    to->setFocus();
+    const struct {
+        int caret;
+        Qt::Key key;
+        const char* text;
+        int32_t tick;
+    } steps[] = {
+        {0, Qt::Key_Up, "4.1:000", 1440},    // the measure
+        {2, Qt::Key_Up, "4.2:000", 1560},    // the beat
+        {6, Qt::Key_Down, "4.1:119", 1559},  // the tick
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.text);
+        to->setCursorPosition(s.caret);
+        QTest::keyClick(to, s.key);
+        EXPECT_EQ(to->text(), s.text);
+        EXPECT_EQ(to->cursorPosition(), s.caret);
+        EXPECT_EQ(forms.slide->Time(SlideForm::kTo).value, s.tick);
+    }
+    EXPECT_EQ(forms.slide->Time(SlideForm::kFrom).value, 960);
+    slide.close();
+
+    forms.adjust = std::make_unique<AdjustForm>(*forms.song, forms.Time(), 1);
+    AdjustmentsDialog adjust(*forms.adjust);
+    ASSERT_TRUE(test::ShowActive(adjust));
+    QLineEdit* delay = EditOf(adjust, "delay");
+    delay->setFocus();
+    delay->setCursorPosition(0);
+    QTest::keyClick(delay, Qt::Key_Up);
+    EXPECT_EQ(delay->text(), "5:010") << "a beat more";
+    EXPECT_EQ(forms.adjust->Delay().value, 610);
 }
 
 // OK waits for a delay that is a length; the permanent box goes to the form.
