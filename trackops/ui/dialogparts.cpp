@@ -1,5 +1,6 @@
 #include "trackops/ui/dialogparts.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -58,6 +59,17 @@ void ShowEntry(QComboBox* box, int entry)
         return;
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(entry < box->count() ? entry : -1);
+}
+
+void ShowChoice(const std::vector<QAbstractButton*>& group, int chosen)
+{
+    for (int i = 0; i < int(group.size()); ++i) {
+        QAbstractButton* button = group[size_t(i)];
+        const QSignalBlocker blocker(button);
+        if (i == chosen)
+            button->setChecked(true);
+        button->setFocusPolicy(i == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 
 #include "trackops/region.h"
 
+class QAbstractButton;
 class QComboBox;
 class QDialog;
 class QDialogButtonBox;
@@ -34,5 +35,9 @@ QDialogButtonBox* MakeButtons(QDialog* dialog);
 // holds; and the entry it shows (-1 for none). Neither signals a change.
 void ShowEntries(QComboBox* box, const std::vector<std::string>& entries);
 void ShowEntry(QComboBox* box, int entry);
+
+// Checks the radio button of a group that the form's choice names, without
+// signalling; Tab then stops at it, not at the first of the group.
+void ShowChoice(const std::vector<QAbstractButton*>& group, int chosen);
 
 }  // namespace kv

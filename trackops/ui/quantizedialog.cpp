@@ -93,9 +93,9 @@ void QuantizeDialog::Refresh()
     ShowEntry(m_note, m_form.NoteEntry());
     m_ticks->Refresh();
     m_accuracy->Refresh();
-    for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker blocker(m_lengths[i]->group());
-        m_lengths[i]->setChecked(int(m_form.Lengths()) == i);
+    {
+        const QSignalBlocker blocker(m_lengths[0]->group());
+        ShowChoice({m_lengths[0], m_lengths[1], m_lengths[2]}, int(m_form.Lengths()));
     }
     ShowEntry(m_region, int(m_form.GetRegion()));
 }

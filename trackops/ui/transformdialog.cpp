@@ -37,8 +37,8 @@ TransformDialog::TransformDialog(TransformForm& form, QWidget* parent) : QDialog
     // Wide enough for the label whenever it shows.
     m_controllerLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Controller:")));
 
-    const TransformForm::AddField fields[2] = {TransformForm::kAdd, TransformForm::kFinalAdd};
-    for (const TransformForm::AddField which : fields) {
+    // Made in the order Tab walks them, as they stand in the dialog.
+    const auto addField = [this](TransformForm::AddField which, const char* name) {
         FieldAccess access{
             .field = [this, which]() -> const NumberField& { return m_form.Add(which); },
             .set = [this, which](int64_t v) { m_form.SetAdd(which, v); },
@@ -49,9 +49,9 @@ TransformDialog::TransformDialog(TransformForm& form, QWidget* parent) : QDialog
             .valid = [this, which] { return m_form.AddValid(which); },
         };
         m_add[which] = new FormSpin(std::move(access), kAddChars, this);
-    }
-    m_add[TransformForm::kAdd]->Spin()->setObjectName(QStringLiteral("add"));
-    m_add[TransformForm::kFinalAdd]->Spin()->setObjectName(QStringLiteral("finalAdd"));
+        m_add[which]->Spin()->setObjectName(QString::fromUtf8(name));
+    };
+    addField(TransformForm::kAdd, "add");
     m_multiply = new FormSpin({.field = [this]() -> const NumberField& { return m_form.Multiply(); },
                                .set = [this](int64_t v) { m_form.SetMultiply(v); }},
                               kAddChars, this);
@@ -60,6 +60,7 @@ TransformDialog::TransformDialog(TransformForm& form, QWidget* parent) : QDialog
                              .set = [this](int64_t v) { m_form.SetDivide(v); }},
                             kAddChars, this);
     m_divide->Spin()->setObjectName(QStringLiteral("divide"));
+    addField(TransformForm::kFinalAdd, "finalAdd");
     m_region = MakeRegionBox(this);
     QDialogButtonBox* buttons = MakeButtons(this);
 

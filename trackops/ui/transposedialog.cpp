@@ -92,7 +92,7 @@ void TransposeDialog::Refresh()
 {
     {
         const QSignalBlocker blocker(m_inKey->group());
-        (m_form.InKey() ? m_inKey : m_bySemitones)->setChecked(true);
+        ShowChoice({m_bySemitones, m_inKey}, m_form.InKey() ? 1 : 0);
     }
     m_semitones->Refresh();
     ShowEntry(m_key, m_form.Key());

@@ -99,6 +99,8 @@ TEST(TimingDialogs, ButtonsReachTheForm)
     QTest::keyClick(equal, Qt::Key_Space);
     EXPECT_EQ(forms.quantize->Lengths(), QuantizeLengths::kEqual);
     EXPECT_EQ(Shown(quantize, "lengthsAligned"), "off");
+    QTest::keyClick(equal, Qt::Key_Up);  // the arrows move within the group
+    EXPECT_EQ(forms.quantize->Lengths(), QuantizeLengths::kAligned);
     auto* region = Control<QComboBox>(quantize, "region");
     region->setFocus();
     QTest::keyClick(region, Qt::Key_Down);

@@ -232,5 +232,46 @@ TEST(TrackDialogs, TypedValuesReachTheForm)
     }
 }
 
+// The object name of the control a focused widget belongs to (a number
+// field's edit belongs to its field).
+std::string ControlName(QWidget* widget)
+{
+    if (auto* spin = qobject_cast<KVSpinButton*>(widget->parentWidget()))
+        return spin->objectName().toStdString();
+    return widget->objectName().toStdString();
+}
+
+// Tab walks the fields from the top of the dialog down, then to the
+// buttons; a group of radio buttons is one stop, at the one chosen.
+TEST(TrackDialogs, TabWalksTheFieldsInOrder)
+{
+    const std::map<std::string, std::vector<std::string>> orders = {
+        {"Track Quantize", {"noteValue", "ticks", "accuracy", "lengthsAligned", "region"}},
+        {"Track Humanize", {"startTime", "velocity", "length", "region"}},
+        {"Track Swing", {"percent", "noteValue", "ticks", "durations", "region"}},
+        {"Track Transpose", {"inKey", "key", "tones", "region"}},
+        {"Track Transform", {"what", "controller", "add", "multiply", "divide", "finalAdd", "region"}},
+        {"Track Slide", {"slideFrom", "slideTo"}},
+        {"Track Change", {"what", "oldValue", "oldEntry", "newValue", "newEntry", "extra", "region"}},
+        {"Track Adjustments", {"velocity", "transpose", "delay", "loops", "permanent"}},
+    };
+    for (const DialogCase& c : Cases()) {
+        SCOPED_TRACE(c.title);
+        Forms forms;
+        const std::unique_ptr<QDialog> dialog = c.make(forms);
+        ASSERT_TRUE(test::ShowActive(*dialog));
+        std::vector<std::string> walked;
+        for (int stops = 0; stops < 20; ++stops) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (qobject_cast<QPushButton*>(focus) != nullptr)
+                break;
+            walked.push_back(ControlName(focus));
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked, orders.at(c.title));
+    }
+}
+
 }  // namespace
 }  // namespace kv
