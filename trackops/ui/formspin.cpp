@@ -42,6 +42,11 @@ std::string FormSpin::Text() const
 
 bool FormSpin::Read(const std::string& text)
 {
+    // The text the field shows stands for the value it holds, even where
+    // reading it back would give another (a length past the 9999 beats a
+    // text can show): leaving a field untouched never changes it.
+    if (text == Text() && (!m_access.valid || m_access.valid()))
+        return true;
     if (m_access.read)
         return m_access.read(text);
     const std::optional<int32_t> n = ParseSpinNumber(text);

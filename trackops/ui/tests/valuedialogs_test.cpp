@@ -227,6 +227,23 @@ TEST(TimeFields, ArrowsMoveThePartUnderTheCaret)
     EXPECT_EQ(forms.adjust->Delay().value, 610);
 }
 
+// A delay longer than the 9999 beats its text can show survives Tab
+// through the field: the text shown stands for the value held.
+TEST(TimeFields, LeavingAFieldUntouchedKeepsItsValue)
+{
+    test::Forms forms;
+    forms.song->tracks[1].delay = 0x7FFFFFFF;
+    forms.adjust = std::make_unique<AdjustForm>(*forms.song, forms.Time(), 1);
+    AdjustmentsDialog dialog(*forms.adjust);
+    ASSERT_TRUE(test::ShowActive(dialog));
+    QLineEdit* delay = EditOf(dialog, "delay");
+    EXPECT_EQ(delay->text(), "9999:119");
+    delay->setFocus();
+    QTest::keyClick(delay, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), delay);
+    EXPECT_EQ(forms.adjust->Delay().value, 0x7FFFFFFF);
+}
+
 // OK waits for a delay that is a length; the permanent box goes to the form.
 TEST(AdjustmentsDialog, OkWaitsForADelayThatIsALength)
 {
