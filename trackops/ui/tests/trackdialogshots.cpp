@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QPalette>
 #include <QStyleFactory>
@@ -54,6 +55,9 @@ QString Slug(const char* title)
 
 void Save(QDialog& dialog, const QString& path)
 {
+    // The program's help system adds Help to every dialog it knows.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        buttons->addButton(QDialogButtonBox::Help);
     dialog.show();
     QApplication::processEvents();
     if (!dialog.grab().save(path))
