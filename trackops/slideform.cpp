@@ -1,6 +1,7 @@
 #include "trackops/slideform.h"
 
 #include "song/song.h"
+#include "song/timeedit.h"
 #include "song/timetext.h"
 #include "trackops/adjustments.h"
 #include "trackops/ticks.h"
@@ -20,9 +21,19 @@ std::string SlideForm::TimeText(Which which) const
     return FormatTime(m_params, m_time[which].value, true);
 }
 
-void SlideForm::SetTimeText(Which which, std::string_view text)
+bool SlideForm::SetTimeText(Which which, std::string_view text)
 {
+    if (text.find_first_not_of(" \t") == std::string_view::npos)
+        return false;
     m_time[which].Set(ParseTime(m_params, text, true));
+    return true;
+}
+
+size_t SlideForm::StepTime(Which which, std::string_view text, size_t caret, int32_t step)
+{
+    const TimeFieldStep s = StepTimeField(m_params, text, caret, step, true);
+    m_time[which].Set(s.tick);
+    return s.caret;
 }
 
 AdjustForm::AdjustForm(const Song& song, const TimeParams& p, int currentTrack) : m_params(p)
@@ -56,6 +67,14 @@ bool AdjustForm::SetDelayText(std::string_view text)
     if (ticks)
         m_delay.Set(*ticks);
     return m_delayValid;
+}
+
+size_t AdjustForm::StepDelay(std::string_view text, size_t caret, int32_t step)
+{
+    const std::string shown = SetDelayText(text) ? std::string(text) : DelayText();
+    const TimeFieldStep s = StepTimeField(m_params, shown, caret, step, false);
+    SetDelay(s.tick);
+    return s.caret;
 }
 
 AdjustParams AdjustForm::Params() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,8 +28,13 @@ public:
     const NumberField& Time(Which which) const { return m_time[which]; }
     void SetTime(Which which, int64_t tick) { m_time[which].Set(tick); }
     std::string TimeText(Which which) const;
-    // A typed time as every time field reads it.
-    void SetTimeText(Which which, std::string_view text);
+    // A typed time as every time field reads it. A blank text is no time:
+    // false, and the time stays.
+    bool SetTimeText(Which which, std::string_view text);
+    // One press of an arrow on a time field showing text: the part under
+    // the caret (measure, beat or tick) moves, as in every time field.
+    // Returns where the caret goes in the new text.
+    size_t StepTime(Which which, std::string_view text, size_t caret, int32_t step);
 
     SlideParams Params() const { return {m_time[kFrom].value, m_time[kTo].value}; }
 
@@ -57,6 +63,10 @@ public:
     std::string DelayText() const;
     // False (and the field marked invalid) when the text is no length.
     bool SetDelayText(std::string_view text);
+    // One press of an arrow on the delay showing text: the beats or the
+    // ticks under the caret move. A text that is no length steps from the
+    // delay held. Returns where the caret goes in the new text.
+    size_t StepDelay(std::string_view text, size_t caret, int32_t step);
     bool DelayValid() const { return m_delayValid; }
     const NumberField& Loops() const { return m_loops; }
     void SetLoops(int64_t v) { m_loops.Set(v); }

@@ -133,11 +133,28 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgSaveAs, "saveAsDialog", kTopicFileMenu},
     {kDlgHelpWindow, "HelpWindow", kTopicUsingHelp},
     {kDlgSelectPatch, "kv::SelectPatchDialog", kTopicSelectPatch},
+    {kDlgTrackQuantize, "kv::QuantizeDialog", kTopicTrackMenu},
+    {kDlgTrackHumanize, "kv::HumanizeDialog", kTopicTrackMenu},
+    {kDlgTrackSwing, "kv::SwingDialog", kTopicTrackMenu},
+    {kDlgTrackTranspose, "kv::TransposeDialog", kTopicTrackMenu},
+    {kDlgTrackTransform, "kv::TransformDialog", kTopicTrackMenu},
+    {kDlgTrackSlide, "kv::SlideDialog", kTopicTrackMenu},
+    {kDlgTrackChange, "kv::ChangeDialog", kTopicTrackMenu},
+    {kDlgTrackAdjustments, "kv::AdjustmentsDialog", kTopicTrackMenu},
 };
 
 constexpr const char* kMain = kMainFrameClass;
 constexpr const char* kPrefs = "kv::PreferencesSheet";
 constexpr const char* kTips = "kv::TipDialog";
+// The Track menu's dialogs.
+constexpr const char* kQuantize = "kv::QuantizeDialog";
+constexpr const char* kHumanize = "kv::HumanizeDialog";
+constexpr const char* kSwing = "kv::SwingDialog";
+constexpr const char* kTranspose = "kv::TransposeDialog";
+constexpr const char* kTransform = "kv::TransformDialog";
+constexpr const char* kSlide = "kv::SlideDialog";
+constexpr const char* kChange = "kv::ChangeDialog";
+constexpr const char* kAdjust = "kv::AdjustmentsDialog";
 constexpr const char* kNotYet =
     " It works in the note editors and the score, which are not part of this version yet.";
 
@@ -227,6 +244,95 @@ constexpr ControlHelpInfo kControls[] = {
     {"HelpWindow", "helpBrowser", kTopicUsingHelp, nullptr,
      "The page being read. Click a link to follow it."},
     {kTips, "nextTip", kTopicTipOfTheDay, nullptr, "Show the next tip."},
+    {kQuantize, "noteValue", kTopicTrackMenu, "quantize",
+     "Quantize to: the grid's interval as a note value. Choosing one puts its length in the ticks field."},
+    {kQuantize, "ticks", kTopicTrackMenu, "quantize",
+     "Ticks: the grid's interval in ticks, 2 to four quarter notes. The note value of that length shows "
+     "beside it."},
+    {kQuantize, "accuracy", kTopicTrackMenu, "quantize",
+     "Accuracy: how far events move towards the grid, 1 to 100 percent; 100 puts them on it."},
+    {kQuantize, "lengthsUnaffected", kTopicTrackMenu, "quantize",
+     "Unaffected: the lengths of the notes stay as they are."},
+    {kQuantize, "lengthsAligned", kTopicTrackMenu, "quantize",
+     "Aligned: note lengths are pulled, by the same accuracy, towards one tick less than a whole number of "
+     "intervals."},
+    {kQuantize, "lengthsEqual", kTopicTrackMenu, "quantize",
+     "Equal to Time Interval: every note becomes one tick shorter than the interval."},
+    {kQuantize, "region", kTopicTrackMenu, "region",
+     "Region: which events change: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kHumanize, "startTime", kTopicTrackMenu, "humanize",
+     "Start Time: the most an event's time may move either way, in ticks, up to a quarter note."},
+    {kHumanize, "velocity", kTopicTrackMenu, "humanize",
+     "Velocity: the most a note's velocity may change either way, 0 to 127."},
+    {kHumanize, "length", kTopicTrackMenu, "humanize",
+     "Note Length: the most a note's length may change either way, in ticks, up to a quarter note."},
+    {kHumanize, "region", kTopicTrackMenu, "region",
+     "Region: which events change: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kSwing, "percent", kTopicTrackMenu, "swing",
+     "Swing Percentage: where the middle of each interval goes, 25 to 75 percent; 50 changes nothing."},
+    {kSwing, "noteValue", kTopicTrackMenu, "swing",
+     "Based on: the interval as a note value. Choosing one puts its length in the ticks field."},
+    {kSwing, "ticks", kTopicTrackMenu, "swing", "Ticks: the interval in ticks, 1 to four quarter notes."},
+    {kSwing, "durations", kTopicTrackMenu, "swing",
+     "Swing Note Durations: the ends of the notes swing too, so their lengths change with them."},
+    {kSwing, "region", kTopicTrackMenu, "region",
+     "Region: which events change: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kTranspose, "bySemitones", kTopicTrackMenu, "transpose",
+     "Number of Semitones: move every note by a number of semitones."},
+    {kTranspose, "semitones", kTopicTrackMenu, "transpose",
+     "Semitones: how far the notes move, -127 to 127."},
+    {kTranspose, "inKey", kTopicTrackMenu, "transpose",
+     "In Key: move every note by steps of the scale of a key."},
+    {kTranspose, "key", kTopicTrackMenu, "transpose",
+     "Song Key: the key whose scale the notes move in. It starts as the song's key."},
+    {kTranspose, "tones", kTopicTrackMenu, "transpose",
+     "Number of Tones: how many steps of the scale the notes move, -80 to 80; 7 make an octave."},
+    {kTranspose, "region", kTopicTrackMenu, "region",
+     "Region: which events change: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kTransform, "what", kTopicTrackMenu, "transform", "Transform: the kind of value that changes."},
+    {kTransform, "controller", kTopicTrackMenu, "transform",
+     "Controller: whose values change, for controller changes only."},
+    {kTransform, "add", kTopicTrackMenu, "transform",
+     "Adding/Subtracting: added to the value before it is multiplied and divided."},
+    {kTransform, "multiply", kTopicTrackMenu, "transform", "Multiplying by: the factor, -9999 to 9999."},
+    {kTransform, "divide", kTopicTrackMenu, "transform", "Dividing by: the divisor, 1 to 9999."},
+    {kTransform, "finalAdd", kTopicTrackMenu, "transform",
+     "finally Add/Subtract: added after the multiplying and dividing."},
+    {kTransform, "region", kTopicTrackMenu, "region",
+     "Region: which events change: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kSlide, "slideFrom", kTopicTrackMenu, "slide",
+     "Slide Events Starting at: the first time whose events move."},
+    {kSlide, "slideTo", kTopicTrackMenu, "slide",
+     "Slide to New Time: where the events at the first time go; later ones keep their distance."},
+    {kChange, "what", kTopicTrackMenu, "change",
+     "Change: the kind of value replaced: a channel, a note, a controller, a patch, an event type or a text "
+     "type."},
+    {kChange, "oldValue", kTopicTrackMenu, "change", "Original Value: the value to replace."},
+    {kChange, "oldEntry", kTopicTrackMenu, "change",
+     "Original Value: the value to replace, chosen from its list."},
+    {kChange, "newValue", kTopicTrackMenu, "change", "New Value: the value put in its place."},
+    {kChange, "newEntry", kTopicTrackMenu, "change",
+     "New Value: the value put in its place, chosen from its list."},
+    {kChange, "extra", kTopicTrackMenu, "change",
+     "Key or controller: what events of the new type need, a key or a controller number."},
+    {kChange, "region", kTopicTrackMenu, "region",
+     "Region: which events change: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kAdjust, "velocity", kTopicTrackMenu, "adjustments",
+     "Velocity Adjust by: added to every note's velocity as the track plays, -127 to 127."},
+    {kAdjust, "transpose", kTopicTrackMenu, "adjustments",
+     "Semitones to Transpose: added to every note's key as the track plays, -127 to 127."},
+    {kAdjust, "delay", kTopicTrackMenu, "adjustments",
+     "Initial Delay Time: how long the track waits before it plays, a length in beats and ticks."},
+    {kAdjust, "loops", kTopicTrackMenu, "adjustments",
+     "Number of Loops: how many times the track plays, 1 to 999."},
+    {kAdjust, "permanent", kTopicTrackMenu, "adjustments",
+     "Make changes Permanent: write the adjustments into the events instead, then set them back."},
 };
 
 // Text as rich text shows it literally.

@@ -71,6 +71,14 @@ enum HelpDialog : int32_t {
     kDlgSaveAs = 6,
     kDlgHelpWindow = 7,  // the help window itself: F1 there explains it
     kDlgSelectPatch = 8,
+    kDlgTrackQuantize = 9,
+    kDlgTrackHumanize = 10,
+    kDlgTrackSwing = 11,
+    kDlgTrackTranspose = 12,
+    kDlgTrackTransform = 13,
+    kDlgTrackSlide = 14,
+    kDlgTrackChange = 15,
+    kDlgTrackAdjustments = 16,
 };
 struct DialogHelpInfo {
     int32_t dialog;

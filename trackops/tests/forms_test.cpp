@@ -291,8 +291,10 @@ TEST(SlideAndAdjustForms, StartFromTheSongAndTheCurrentTrack)
     EXPECT_EQ(slide.Params().from, 960);
     EXPECT_EQ(slide.Params().to, 960);
     EXPECT_EQ(slide.TimeText(SlideForm::kTo), "3.1:000");
-    slide.SetTimeText(SlideForm::kTo, "2.1:000");
+    EXPECT_TRUE(slide.SetTimeText(SlideForm::kTo, "2.1:000"));
     EXPECT_EQ(slide.Params().to, 480);
+    EXPECT_FALSE(slide.SetTimeText(SlideForm::kTo, " "));
+    EXPECT_EQ(slide.Params().to, 480) << "a blank text is no time";
 
     AdjustForm adjust(*f.song, p, 1);
     EXPECT_EQ(adjust.Params().delay, 490);
@@ -308,6 +310,42 @@ TEST(SlideAndAdjustForms, StartFromTheSongAndTheCurrentTrack)
     EXPECT_FALSE(adjust.CanAccept());
     adjust.SetLoops(0);
     EXPECT_EQ(adjust.Params().loops, 1);
+}
+
+// The arrows of a time or length field move the part under the caret and
+// put the caret back on it. 120 ticks per quarter note, 4/4.
+TEST(SlideAndAdjustForms, ArrowsStepThePartUnderTheCaret)
+{
+    OpsFixture f;
+    f.Set(1, {test::Note(0, 60)});
+    const TimeParams p = TimeParamsOf(*f.song);
+    SlideForm slide(*f.song, p);
+    const struct {
+        const char* text;
+        size_t caret;
+        int32_t step;
+        int32_t tick;
+        size_t caretAfter;
+    } times[] = {
+        {"3.1:000", 0, 1, 1440, 0},  // the measure
+        {"3.1:000", 2, 1, 1080, 2},  // the beat
+        {"3.1:000", 5, -1, 959, 5},  // the tick, back into measure 2
+        {"1.1:000", 0, -1, 0, 0},    // never before the start
+    };
+    for (const auto& c : times) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.caret));
+        EXPECT_EQ(slide.StepTime(SlideForm::kFrom, c.text, c.caret, c.step), c.caretAfter);
+        EXPECT_EQ(slide.Time(SlideForm::kFrom).value, c.tick);
+    }
+
+    AdjustForm adjust(*f.song, p, 1);
+    EXPECT_EQ(adjust.StepDelay("4:010", 0, 1), 0u);
+    EXPECT_EQ(adjust.Delay().value, 610) << "a beat more";
+    EXPECT_EQ(adjust.StepDelay("4:010", 3, 10), 3u);
+    EXPECT_EQ(adjust.Delay().value, 500) << "ten ticks more";
+    EXPECT_EQ(adjust.StepDelay("soon", 0, 1), 0u);
+    EXPECT_EQ(adjust.Delay().value, 620) << "from the delay held";
+    EXPECT_TRUE(adjust.CanAccept());
 }
 
 }  // namespace

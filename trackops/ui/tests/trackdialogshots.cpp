@@ -1,0 +1,112 @@
+// Renders every Track-menu dialog into PNG files for a person to look at:
+//
+//     kv_trackdialog_shots FOLDER
+//
+// once in the platform's own style and palette and once in Fusion with a
+// dark palette, each dialog as it opens and in the states that show other
+// fields.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPalette>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "trackops/ui/tests/dialogcases.h"
+
+namespace {
+
+using kv::test::Cases;
+using kv::test::DialogCase;
+using kv::test::Forms;
+
+QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), grey(128, 128, 128);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Link, QColor(42, 130, 218));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, grey);
+    return p;
+}
+
+// A file name from a title: "Track Quantize" gives "trackquantize".
+QString Slug(const char* title)
+{
+    return QString::fromUtf8(title).remove(QLatin1Char(' ')).toLower();
+}
+
+void Save(QDialog& dialog, const QString& path)
+{
+    // The program's help system adds Help to every dialog it knows.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        buttons->addButton(QDialogButtonBox::Help);
+    dialog.show();
+    QApplication::processEvents();
+    if (!dialog.grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    dialog.close();
+}
+
+// Other states worth a look: a choice that changes the fields' texts or
+// enables other fields.
+struct Variant {
+    const char* title;
+    const char* suffix;
+    const char* combo;
+    int entry;
+};
+constexpr Variant kVariants[] = {
+    {"Track Transform", "tempo", "what", 5},   {"Track Transform", "length", "what", 7},
+    {"Track Change", "note", "what", 1},       {"Track Change", "controller", "what", 2},
+    {"Track Change", "totype", "newEntry", 1},
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kv_trackdialog_shots FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    for (const bool dark : {false, true}) {
+        if (dark) {
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setPalette(DarkPalette());
+        }
+        const QString tail = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
+        for (const DialogCase& c : Cases()) {
+            Forms forms;
+            const std::unique_ptr<QDialog> dialog = c.make(forms);
+            Save(*dialog, folder + QLatin1Char('/') + Slug(c.title) + tail);
+        }
+        for (const Variant& v : kVariants) {
+            Forms forms;
+            const std::unique_ptr<QDialog> dialog = kv::test::Case(v.title).make(forms);
+            dialog->findChild<QComboBox*>(QString::fromUtf8(v.combo))->setCurrentIndex(v.entry);
+            Save(*dialog, folder + QLatin1Char('/') + Slug(v.title) + QLatin1Char('-') + v.suffix + tail);
+        }
+    }
+    return 0;
+}
