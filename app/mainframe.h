@@ -39,6 +39,9 @@ class TipDialog;
 class WindowMenuCommands;
 struct ActiveContext;
 struct TrkListServices;
+class TrackMenuCommands;
+class TrackMenuDialogs;
+class TrackMenuHandler;
 
 // The program's main window: menus, the four toolbars, the status bar, the
 // file commands, drops and the window layout. The document decides; this
@@ -167,6 +170,9 @@ private:
     void EnsureTrackList();
     // The patch base changed in the preferences.
     void ApplyPatchBase();
+    // The Track menu: its commands, their dialogs and their place in the route.
+    void CreateTrackMenu();
+    ActiveContext TrackMenuContext() const;
     // The song's and the program's part of the active window's context.
     ActiveContext ProgramContext() const;
     KVSpinButton* CreateTimeField(QToolBar* bar, const QString& name, CMidiDoc::TimeField field);
@@ -228,6 +234,9 @@ private:
     std::unique_ptr<SongWindows> m_windows;
     std::unique_ptr<WindowMenuCommands> m_windowMenu;
     std::unique_ptr<ActiveWindowCommands> m_activeCommands;
+    std::unique_ptr<TrackMenuDialogs> m_trackDialogs;
+    std::unique_ptr<TrackMenuCommands> m_trackMenu;
+    std::unique_ptr<TrackMenuHandler> m_trackMenuHandler;
     CommandActions* m_commands = nullptr;
     HelpSystem* m_help = nullptr;
     QTimer* m_idleRefresh = nullptr;

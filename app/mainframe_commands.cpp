@@ -35,9 +35,11 @@
 #include "platform/settingsstore.h"
 #include "settings/programfolder.h"
 #include "settings/settingsio.h"
+#include "trackops/trackmenuids.h"
 #include "transport/programtransport.h"
 #include "transport/transportcommands.h"
 #include "views/trklistcolumns.h"
+#include "windows/activecontext.h"
 #include "windows/commandtable.h"
 #include "windows/helptopics.h"
 #include "windows/ui/songwindows.h"
@@ -101,6 +103,9 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
     if (m_windowMenu)
         if (std::optional<CommandState> window = m_windowMenu->QueryCommand(id))
             return window;
+    // The Track menu's commands the active window passed on.
+    if (m_trackMenuHandler && IsTrackMenuCommand(id))
+        return m_trackMenuHandler->QueryCommand(id);
     // Without a transport its commands stay disabled.
     if (FindTransportCommand(id))
         return CommandState{m_transport && m_transport->IsEnabled(id),
@@ -164,6 +169,8 @@ void CMainFrame::RunCommand(int32_t id)
         default:
             if (m_windowMenu && m_windowMenu->QueryCommand(id))
                 m_windowMenu->RunCommand(id);
+            else if (m_trackMenuHandler && IsTrackMenuCommand(id))
+                m_trackMenuHandler->RunCommand(id);
             else if (m_transport && FindTransportCommand(id))
                 m_transport->OnCommand(id);
             return;
