@@ -15,32 +15,12 @@
 #include "app/program.h"
 #include "app/ui/helpsystem.h"
 #include "app/ui/helpwindow.h"
+#include "controls/ui/tests/darkpalette.h"
 #include "platform/memorysettings.h"
 #include "settings/programfolder.h"
 #include "windows/helptopics.h"
 
 namespace {
-
-QPalette DarkPalette()
-{
-    QPalette p;
-    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), disabled(127, 127, 127);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(100, 170, 255));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, disabled);
-    return p;
-}
 
 void Settle()
 {
@@ -69,7 +49,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(out);
     if (dark) {
         QApplication::setStyle(QStyleFactory::create("Fusion"));
-        QApplication::setPalette(DarkPalette());
+        QApplication::setPalette(kv::test::DarkPalette());
     }
     const std::string mode = dark ? "dark" : "light";
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv_screens";

@@ -18,6 +18,19 @@
 
 namespace kv {
 
+namespace {
+
+// The rows from a to b, both included, in either order.
+std::vector<int> RowsBetween(int a, int b)
+{
+    std::vector<int> rows;
+    for (int r = std::min(a, b); r <= std::max(a, b); ++r)
+        rows.push_back(r);
+    return rows;
+}
+
+}  // namespace
+
 TrkListView::TrkListView(CTrkList& list, TrkListServices services, QWidget* parent)
     : QAbstractScrollArea(parent), m_list(list), m_services(std::move(services))
 {
@@ -366,10 +379,7 @@ void TrkListView::StepCaret(int rows, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (modifiers & Qt::ShiftModifier) {
-        std::vector<int> range;
-        for (int r = std::min(m_anchor, row); r <= std::max(m_anchor, row); ++r)
-            range.push_back(r);
-        m_list.SelectRows(range, row);
+        m_list.SelectRows(RowsBetween(m_anchor, row), row);
         return;
     }
     m_anchor = row;
@@ -379,10 +389,7 @@ void TrkListView::StepCaret(int rows, Qt::KeyboardModifiers modifiers)
 void TrkListView::ClickRow(int row, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ShiftModifier) {
-        std::vector<int> range;
-        for (int r = std::min(m_anchor, row); r <= std::max(m_anchor, row); ++r)
-            range.push_back(r);
-        m_list.SelectRows(range, row);
+        m_list.SelectRows(RowsBetween(m_anchor, row), row);
         return;
     }
     m_anchor = row;

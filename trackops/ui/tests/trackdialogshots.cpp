@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/ui/tests/darkpalette.h"
 #include "trackops/ui/tests/dialogcases.h"
 
 namespace {
@@ -24,28 +25,6 @@ namespace {
 using kv::test::Cases;
 using kv::test::DialogCase;
 using kv::test::Forms;
-
-QPalette DarkPalette()
-{
-    QPalette p;
-    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), grey(128, 128, 128);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::ToolTipBase, window);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::red);
-    p.setColor(QPalette::Link, QColor(42, 130, 218));
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, grey);
-    return p;
-}
 
 // A file name from a title: "Track Quantize" gives "trackquantize".
 QString Slug(const char* title)
@@ -93,7 +72,7 @@ int main(int argc, char** argv)
     for (const bool dark : {false, true}) {
         if (dark) {
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-            QApplication::setPalette(DarkPalette());
+            QApplication::setPalette(kv::test::DarkPalette());
         }
         const QString tail = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
         for (const DialogCase& c : Cases()) {
