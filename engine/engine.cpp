@@ -10,6 +10,7 @@
 #include "engine/devices/virtualports.h"
 #include "engine/errors.h"
 #include "engine/player.h"
+#include "engine/recorder.h"
 
 namespace kv::engine {
 
@@ -264,7 +265,9 @@ int32_t Engine::OpenDevices()
             why = OpenResult::NoDevice;
         } else {
             const SystemDevice& d = m_lists.inputs[index];
-            in = m_backends[d.backend]->OpenInput(d.backendIndex, &Engine::InputReceived, this, &why);
+            InputPort& port = Recorder::Get().Port(i);
+            port.Open(i, entry.kind, static_cast<size_t>(m_settings.inSysExSize));
+            in = m_backends[d.backend]->OpenInput(d.backendIndex, &InputPort::Received, &port, &why);
         }
         if (in == nullptr) {
             failedInput = true;
@@ -308,28 +311,6 @@ void Engine::CloseDevices()
     for (auto& role : m_roles)
         role.store(0, std::memory_order_release);
     m_syncInput = -1;
-}
-
-// --- input
-
-void Engine::InputReceived(void* context, const uint8_t* bytes, size_t length, int64_t)
-{
-    auto* engine = static_cast<Engine*>(context);
-    if (bytes == nullptr || length == 0)
-        return;
-    engine->Rewake();
-    uint8_t status = bytes[0];
-    if (status >= 0x80 && status < 0xF0 && length >= 2) {
-        uint8_t d1 = bytes[1], d2 = length > 2 ? bytes[2] : 0;
-        Settings& s = engine->m_settings;
-        if (s.Flag(kFlagThru))
-            Player::Get().SendNow(OutputQueues::kThru, engine->RolePort(kThruPort),
-                                  status | d1 << 8 | (length > 2 ? d2 << 16 : 0));
-        if (s.Flag(kFlagEchoInput) &&
-            PassesFilter(s.echoFilter.load(std::memory_order_acquire), status, d1, d2))
-            engine->Notify(ML_SHORT_ECHO, 0, (status << 16) | (d1 << 8) | d2);
-    }
-    engine->Rewake();
 }
 
 // --- windows
@@ -596,8 +577,9 @@ void Engine::EndConnection()
     // The run and its tracks go first, while the outputs can still take the
     // note-offs of what sounds.
     Player::Get().Reset();
-    if (m_run.rawCapture.load(std::memory_order_acquire))
-        m_run.rawCapture.store(false, std::memory_order_release);
+    Recorder::Get().ReleaseStreams();
+    m_run.rawCapture.store(false, std::memory_order_release);
+    Recorder::Get().EndRawCapture();
     m_run.stopRequested.store(true, std::memory_order_release);
     m_run.stopped.store(true, std::memory_order_release);
     m_run.started.store(false, std::memory_order_release);
@@ -609,7 +591,7 @@ void Engine::EndConnection()
     SetState(kIdle);
     for (int code : {kFlagEchoInput, kFlagEchoIntercepted, kFlagEchoSent})
         m_settings.SetFlag(code, false);
-    m_settings.interceptCount = 0;
+    m_settings.interceptCount.store(0, std::memory_order_release);
 }
 
 void Engine::Shutdown()

@@ -78,6 +78,7 @@ public:
     bool SendToPort(int port, const uint8_t* bytes, size_t length);
     const char* DeviceErrorText() const { return m_deviceError; }
     int SyncInput() const { return m_syncInput; }
+    bool HasInput() const { return m_inputs[0] != nullptr; }
 
     // --- windows and notifications
     bool RegisterWindow(uint32_t window, const MidiLibWindowHost* host);
@@ -115,7 +116,6 @@ public:
 private:
     Engine();
     void LoadDefaults();
-    static void InputReceived(void* context, const uint8_t* bytes, size_t length, int64_t timeUs);
     static void WindowTimerFired(void* context, int slot, int64_t nowUs);
     bool Deliver(const Notification& n, bool send);
     void Perform(const Notification& n);

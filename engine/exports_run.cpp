@@ -1,14 +1,13 @@
 // Run exports: state checks and argument ranges here, playback in Player.
-// Recording and the system exclusive pools are not here yet: those calls
-// fail with error 24.
-
-#include <cstring>
+// The system exclusive pools are not here yet: those calls fail with
+// error 24.
 
 #include "engine/blocks.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/exports.h"
 #include "engine/player.h"
+#include "engine/recorder.h"
 
 namespace kv::engine {
 
@@ -182,19 +181,26 @@ int32_t MidiLibStop()
     if (!Check(kNotRaw))
         return 0;
     Engine& engine = Engine::Get();
+    Recorder& recorder = Recorder::Get();
+    bool recording = recorder.Stream(kInputStream)->Active() || recorder.Stream(kSentStream)->Active();
     if (!engine.Run().Running()) {
-        if (!Player::Get().HasTracks())
+        if (!Player::Get().HasTracks() && !recording)
             return Fail(kErrCannotStop);
+        recorder.EndStreams();
         engine.Notify(ML_STOPPED, 5, engine.Run().clockTicks.load(std::memory_order_acquire));
         return 1;
     }
-    return Player::Get().Stop();
+    int32_t stopped = Player::Get().Stop();
+    // Nothing more is recorded once the program asked to stop.
+    recorder.EndStreams();
+    return stopped;
 }
 
 int32_t MidiLibReleaseTracks()
 {
     if (!Check(kStopped | kNotRaw))
         return 0;
+    Recorder::Get().ReleaseStreams();
     return Player::Get().ReleaseTracks();
 }
 
@@ -230,6 +236,8 @@ int32_t MidiLibSendShort(int32_t status, int32_t data1, int32_t data2)
     Engine& engine = Engine::Get();
     if (!SendShortTo(engine.RolePort(kImmediatePort), status, data1, data2, -1))
         return Fail(kErrRetry);
+    Recorder::Get().RecordSent(static_cast<uint8_t>(status), static_cast<uint8_t>(data1),
+                               static_cast<uint8_t>(data2));
     return 1;
 }
 
@@ -258,6 +266,7 @@ int32_t MidiLibSendSysEx(const void* data, uint32_t count)
         return Fail(kErrSysExTooLong);
     if (!engine.SendToPort(engine.RolePort(kSysExPort), static_cast<const uint8_t*>(data), count))
         return Fail(kErrRetry);
+    Recorder::Get().RecordSentSysEx(static_cast<const uint8_t*>(data), count);
     return 1;
 }
 
@@ -272,92 +281,6 @@ int32_t MidiLibSendSysExToPort(uint32_t, int32_t port, const void* data, uint32_
         return Fail(kErrSysExTooLong);
     if (!engine.SendToPort(port, static_cast<const uint8_t*>(data), count))
         return Fail(kErrRetry);
-    return 1;
-}
-
-int32_t MidiLibStartRecordStream(uint32_t handle, int32_t stream)
-{
-    if (!Check(kStopped | kNotRaw))
-        return 0;
-    if ((stream != 65535 && stream != 65534) || Blocks().Resolve(handle) == nullptr)
-        return Fail(kErrInvalidRequest);
-    return Fail(kErrNotAvailable);
-}
-
-int32_t MidiLibQueueBuffer(uint32_t handle, int32_t stream, int32_t trackId)
-{
-    if (!Check(0))
-        return 0;
-    if ((stream != 65535 && stream != 65534 && stream != 65533) || Blocks().Resolve(handle) == nullptr)
-        return Fail(kErrInvalidRequest);
-    if (stream == 65533)
-        return Player::Get().QueueContinuation(handle, trackId);
-    return Fail(kErrNotAvailable);
-}
-
-int32_t MidiLibGetRecordedCount(int32_t stream)
-{
-    if (!Check(0))
-        return 0;
-    if (stream != 65535 && stream != 65534)
-        return Fail(kErrInvalidRequest);
-    return 0;
-}
-
-int32_t MidiLibBeginRawCapture(uint32_t handle)
-{
-    Engine& engine = Engine::Get();
-    if (!engine.RequireConnected())
-        return 0;
-    if (engine.Run().Running())
-        return Fail(kErrRawMode);
-    if (handle != 0 && Blocks().Resolve(handle) == nullptr)
-        return Fail(kErrInvalidRequest);
-    engine.Run().rawHandle = handle;
-    engine.Run().rawCapture.store(true, std::memory_order_release);
-    return 1;
-}
-
-int32_t MidiLibEndRawCapture()
-{
-    Engine& engine = Engine::Get();
-    if (!engine.RequireConnected())
-        return 0;
-    if (!engine.Run().rawCapture.load(std::memory_order_acquire))
-        return Fail(kErrCannotStop);
-    engine.Run().rawCapture.store(false, std::memory_order_release);
-    engine.Run().rawHandle = 0;
-    return 1;
-}
-
-int32_t MidiLibInputRemap(int32_t which, int32_t read, uint8_t* table, int32_t length)
-{
-    if (!Check(kNotRaw))
-        return 0;
-    if (which != 65535 || table == nullptr || length < 16)
-        return Fail(kErrInvalidRequest);
-    uint8_t* remap = Engine::Get().Set().inputRemap;
-    if (read) {
-        memcpy(table, remap, 16);
-        return 1;
-    }
-    for (int i = 0; i < 16; ++i)
-        if (table[i] > 15)
-            return Fail(kErrInvalidRequest);
-    memcpy(remap, table, 16);
-    return 1;
-}
-
-int32_t MidiLibSetInterceptList(const uint16_t* entries, int32_t count)
-{
-    if (!Check(0))
-        return 0;
-    if (count < 0 || count >= 256 || (count > 0 && entries == nullptr))
-        return Fail(kErrInvalidRequest);
-    Settings& s = Engine::Get().Set();
-    if (count > 0)
-        memcpy(s.interceptList, entries, sizeof(uint16_t) * count);
-    s.interceptCount = count;
     return 1;
 }
 

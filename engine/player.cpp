@@ -10,6 +10,7 @@
 #include "engine/blocks.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
+#include "engine/recorder.h"
 
 namespace kv::engine {
 
@@ -271,8 +272,7 @@ int32_t Player::Go()
     m_metaTempoPending = false;
     m_tempoPending.store(false, std::memory_order_relaxed);
     m_scale = static_cast<uint32_t>(s.tempoScale.load(std::memory_order_acquire));
-    m_pubTempo.store(m_tempo, std::memory_order_relaxed);
-    m_pubScale.store(m_scale, std::memory_order_relaxed);
+    Publish(false);
     PickCurrent();
     if (n == 0)
         m_periodMs = std::max<int32_t>(static_cast<int32_t>(m_tempo / (m_timebase * 1000u)), 1);
@@ -296,7 +296,9 @@ int32_t Player::Go()
     run.lastEventTick.store(static_cast<int32_t>(m_songPos), std::memory_order_relaxed);
     run.clockTicks.store(static_cast<int32_t>(m_clockPos), std::memory_order_relaxed);
     run.clockStartUs.store(engine.NowUs(), std::memory_order_relaxed);
-    run.stopRequested.store(m_unfinished.load(std::memory_order_relaxed) == 0, std::memory_order_relaxed);
+    // A take goes on after the last track ends, until the program stops it.
+    run.stopRequested.store(m_unfinished.load(std::memory_order_relaxed) == 0 && !Recorder::Get().Recording(),
+                            std::memory_order_relaxed);
     run.started.store(true, std::memory_order_relaxed);
     run.stopped.store(false, std::memory_order_release);
     engine.Notify(ML_TEMPO, static_cast<int32_t>(m_scale & 0xFFFF), static_cast<int32_t>(60000000 / m_tempo));
@@ -340,6 +342,50 @@ int32_t Player::SetPositionTimer(uint32_t ms)
 void Player::TempoChanged()
 {
     m_tempoPending.store(true, std::memory_order_release);
+}
+
+// Real-time: no allocation, no lock, no wait.
+void Player::Publish(bool started)
+{
+    // A sequence lock: odd while the values change, so a reader on another
+    // thread never mixes an old anchor with a new tempo.
+    uint32_t seq = m_pubSeq.load(std::memory_order_relaxed);
+    m_pubSeq.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    m_pubAnchorTick.store(m_anchorTick, std::memory_order_relaxed);
+    m_pubTempo.store(m_tempo, std::memory_order_relaxed);
+    m_pubScale.store(m_scale, std::memory_order_relaxed);
+    m_pubTimebase.store(std::max(m_timebase, 1), std::memory_order_relaxed);
+    m_pubAnchorUs.store(started ? m_anchorUs : 0, std::memory_order_relaxed);
+    m_pubSeq.store(seq + 2, std::memory_order_release);
+}
+
+int64_t Player::RecordTick(int64_t timeUs) const
+{
+    int64_t anchorUs, anchorTick;
+    uint32_t tempo, scale;
+    int32_t timebase;
+    for (;;) {
+        uint32_t seq = m_pubSeq.load(std::memory_order_acquire);
+        if (seq & 1)
+            continue;
+        anchorUs = m_pubAnchorUs.load(std::memory_order_relaxed);
+        anchorTick = m_pubAnchorTick.load(std::memory_order_relaxed);
+        tempo = std::max<uint32_t>(m_pubTempo.load(std::memory_order_relaxed), 1);
+        scale = m_pubScale.load(std::memory_order_relaxed);
+        timebase = m_pubTimebase.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (m_pubSeq.load(std::memory_order_relaxed) == seq)
+            break;
+    }
+    if (anchorUs == 0)
+        return anchorTick;  // the clock has not started: the run's first tick
+    // Rounded to the nearest tick, the inverse of the rounding playback
+    // uses, so that a take plays back where it was played.
+    __int128 us = std::max<int64_t>(timeUs - anchorUs, 0);
+    __int128 num = us * scale * timebase;
+    __int128 den = static_cast<__int128>(tempo) * 1000;
+    return anchorTick + static_cast<int64_t>((num + den / 2) / den);
 }
 
 int32_t Player::SongTicksNow() const
@@ -498,8 +544,7 @@ void Player::OnTimer(int64_t now)
         run.clockStartUs.store(now, std::memory_order_release);
         m_nextClockUs = TickUs(m_clockPos + m_ticksPerClock);
         PickCurrent();
-        m_pubAnchorTick.store(m_anchorTick, std::memory_order_relaxed);
-        m_pubAnchorUs.store(m_anchorUs, std::memory_order_release);
+        Publish(true);
     }
     if (m_replacePending.exchange(false, std::memory_order_acq_rel)) {
         PerformReplacements();
@@ -577,7 +622,7 @@ void Player::StopSequence(int64_t now)
     }
     run.lastEventTick.store(static_cast<int32_t>(m_songPos), std::memory_order_relaxed);
     run.clockTicks.store(static_cast<int32_t>(m_clockPos), std::memory_order_relaxed);
-    m_pubAnchorUs.store(0, std::memory_order_relaxed);
+    Publish(false);
     m_slot.store(-1, std::memory_order_release);
     engine.Timers().Disarm(slot);
     engine.Timers().Release(slot);
@@ -646,7 +691,8 @@ bool Player::EventStep()
 {
     RunState& run = m_engine.Run();
     if (m_unfinished.load(std::memory_order_relaxed) == 0 || m_current < 0) {
-        run.stopRequested.store(true, std::memory_order_release);
+        if (!Recorder::Get().Recording())
+            run.stopRequested.store(true, std::memory_order_release);
         return false;
     }
     if (!m_queues.Empty())
@@ -676,7 +722,8 @@ bool Player::EventStep()
         EndOfPass(t);
     }
     if (m_unfinished.load(std::memory_order_relaxed) == 0) {
-        run.stopRequested.store(true, std::memory_order_release);
+        if (!Recorder::Get().Recording())
+            run.stopRequested.store(true, std::memory_order_release);
         m_current = -1;
         return false;
     }
@@ -778,10 +825,7 @@ void Player::ApplyTempo()
     m_anchorTick = m_songPos;
     m_ticksSinceAnchor = 0;
     m_nextClockUs = TickUs(m_clockPos + m_ticksPerClock);
-    m_pubTempo.store(m_tempo, std::memory_order_relaxed);
-    m_pubScale.store(m_scale, std::memory_order_relaxed);
-    m_pubAnchorTick.store(m_anchorTick, std::memory_order_relaxed);
-    m_pubAnchorUs.store(m_anchorUs, std::memory_order_release);
+    Publish(true);
     m_engine.Notify(ML_TEMPO, static_cast<int32_t>(m_scale & 0xFFFF),
                     static_cast<int32_t>(60000000 / m_tempo));
 }

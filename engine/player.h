@@ -57,6 +57,11 @@ public:
     OutputQueues& Queues() { return m_queues; }
     // Real-time: no allocation, no lock, no wait.
     int64_t TicksToUs(int64_t ticks) const;
+    // The song tick at an engine time, for recording: counted from the
+    // latest tempo anchor with the tempo since it; before the clock starts,
+    // the run's first tick. Any thread.
+    // Real-time: no allocation, no lock, no wait.
+    int64_t RecordTick(int64_t timeUs) const;
 
 private:
     Player();
@@ -211,9 +216,13 @@ private:
     static constexpr size_t kMediaTextSize = 256;
     char m_mediaText[kMediaSlots][kMediaTextSize] = {};
     uint32_t m_mediaNext = 0;
-    // Published for the window thread's interpolated position.
+    // Published for the window thread's interpolated position and the
+    // input callbacks' record times, under the sequence word (Publish).
+    void Publish(bool started);
+    std::atomic<uint32_t> m_pubSeq{0};
     std::atomic<int64_t> m_pubAnchorUs{0}, m_pubAnchorTick{0};
     std::atomic<uint32_t> m_pubTempo{500000}, m_pubScale{1000};
+    std::atomic<int32_t> m_pubTimebase{120};
 };
 
 inline constexpr int64_t kNever = INT64_MAX / 4;

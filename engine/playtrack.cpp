@@ -185,6 +185,11 @@ void ScanTrack(PlayTrack& track, int outputs, ScanResult* result)
 
 void UpdateHeldNotes(PlayTrack& track, uint8_t status, uint8_t data1, uint8_t data2)
 {
+    UpdateHeld(track.heldNotes, status, data1, data2);
+}
+
+void UpdateHeld(std::atomic<uint16_t> (&heldNotes)[kHeldNotes], uint8_t status, uint8_t data1, uint8_t data2)
+{
     uint8_t cls = status & 0xF0;
     uint16_t key;
     bool take;
@@ -198,14 +203,14 @@ void UpdateHeldNotes(PlayTrack& track, uint8_t status, uint8_t data1, uint8_t da
         return;
     }
     if (take) {
-        for (auto& h : track.heldNotes)
+        for (auto& h : heldNotes)
             if (h.load(std::memory_order_relaxed) == 0) {
                 h.store(key, std::memory_order_relaxed);
                 return;
             }
         return;
     }
-    for (auto& h : track.heldNotes)
+    for (auto& h : heldNotes)
         if (h.load(std::memory_order_relaxed) == key) {
             h.store(0, std::memory_order_relaxed);
             return;

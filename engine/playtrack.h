@@ -120,5 +120,8 @@ void Rewind(PlayTrack& track);
 // Held-note bookkeeping for a short message sent for the track.
 // Real-time: no allocation, no lock, no wait.
 void UpdateHeldNotes(PlayTrack& track, uint8_t status, uint8_t data1, uint8_t data2);
+// The same for any table of held notes (MIDI thru keeps one per input).
+// Real-time: no allocation, no lock, no wait.
+void UpdateHeld(std::atomic<uint16_t> (&heldNotes)[kHeldNotes], uint8_t status, uint8_t data1, uint8_t data2);
 
 }  // namespace kv::engine

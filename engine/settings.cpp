@@ -49,7 +49,7 @@ void Settings::LoadDefaults()
     patchCachingDisabled = false;
     timerMessage.store(ML_WINDOW_TIMER, std::memory_order_relaxed);
     echoFilter.store(kNoFilter, std::memory_order_relaxed);
-    interceptCount = 0;
+    interceptCount.store(0, std::memory_order_release);
     // Channel 10, velocity 64: accent note 36, normal click note 56.
     metronomeNotes[0].store(9 | 36 << 8 | 64 << 16, std::memory_order_relaxed);
     metronomeNotes[1].store(9 | 56 << 8 | 64 << 16, std::memory_order_relaxed);
@@ -77,7 +77,7 @@ void Settings::ConnectionDefaults()
     recordedFilter.store(kNoFilter, std::memory_order_relaxed);
     recordFilter.store(kNoFilter, std::memory_order_release);
     for (int i = 0; i < 16; ++i)
-        inputRemap[i] = static_cast<uint8_t>(i);
+        inputRemap[i].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
 }
 
 void RunState::Reset()

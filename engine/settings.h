@@ -36,9 +36,10 @@ struct Settings {
     std::atomic<int32_t> countIn{0};
     std::atomic<int32_t> metronomeMode{0};
     std::atomic<uint32_t> metronomeNotes[2] = {};  // channel | note << 8 | velocity << 16
-    uint8_t inputRemap[16] = {};
-    uint16_t interceptList[255] = {};
-    int32_t interceptCount = 0;
+    // Read by the input callbacks while the window thread may change them.
+    std::atomic<uint8_t> inputRemap[16] = {};
+    std::atomic<uint16_t> interceptList[255] = {};
+    std::atomic<int32_t> interceptCount{0};
 
     bool Flag(int code) const { return flags[code].load(std::memory_order_acquire) != 0; }
     void SetFlag(int code, bool on) { flags[code].store(on ? 1 : 0, std::memory_order_release); }

@@ -379,8 +379,14 @@ TEST_F(EngineSettingsTest, InputRemapAndInterceptList)
     table[1] = 16;
     EXPECT_EQ(MidiLibInputRemap(65535, 0, table, 16), 0);
     EXPECT_EQ(MidiLibInputRemap(65534, 1, table, 16), 0);
-    EXPECT_EQ(MidiLibInputRemap(65535, 1, table, 15), 0);
     EXPECT_EQ(MidiLibInputRemap(65535, 1, nullptr, 16), 0);
+    // A shorter table reads or writes its own length; none at all is the
+    // identity.
+    uint8_t two[2] = {};
+    ASSERT_EQ(MidiLibInputRemap(65535, 1, two, 2), 1);
+    EXPECT_EQ(two[0], 9);
+    ASSERT_EQ(MidiLibInputRemap(65535, 0, nullptr, 0), 1);
+    EXPECT_EQ(engine.Set().inputRemap[0], 0);
     uint16_t list[300] = {};
     EXPECT_EQ(MidiLibSetInterceptList(list, 255), 1);
     EXPECT_EQ(MidiLibSetInterceptList(list, 256), 0);
