@@ -178,11 +178,15 @@ bool EngineBinding::OfferBuiltInSynth()
 
 bool EngineBinding::ChooseOutput(const std::string& deviceName)
 {
+    return Reconfigure("D0," + std::to_string(uint32_t(DeviceKeyOf(deviceName)))) && m_outputCount != 0;
+}
+
+bool EngineBinding::Reconfigure(const std::string& config)
+{
     const MidiLibrary* lib = Lib();
     if (lib == nullptr)
         return false;
     Connect(kConnectDrop);
-    const std::string config = "D0," + std::to_string(uint32_t(DeviceKeyOf(deviceName)));
     if (!lib->Reconfigure(config.c_str())) {
         std::string text;
         GetError(&text);
@@ -196,7 +200,27 @@ bool EngineBinding::ChooseOutput(const std::string& deviceName)
     m_settings.config = CurrentConfig();
     if (m_outputCount != 0)
         ApplyMidiSettings(false);
-    return m_outputCount != 0;
+    return true;
+}
+
+std::vector<std::string> EngineBinding::InputDeviceNames() const
+{
+    std::vector<std::string> names;
+    const MidiLibrary* lib = Lib();
+    if (lib == nullptr)
+        return names;
+    const int32_t count = lib->GetDeviceCount(1);
+    for (int32_t i = 0; i < count; ++i) {
+        char name[64] = "";
+        if (lib->GetDeviceName(1, i, name, sizeof name))
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+bool EngineBinding::ChooseInput(const std::string& deviceName)
+{
+    return Lib() != nullptr && Reconfigure(ConfigWithInput(CurrentConfig(), DeviceKeyOf(deviceName)));
 }
 
 // --- connection --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/midilib.h"
 #include "settings/enginesetup.h"
@@ -98,12 +99,22 @@ public:
     // Makes the named output device the only output port, disconnecting
     // first, and keeps the new configuration in [General] Config.
     bool ChooseOutput(const std::string& deviceName);
+    // The input devices the engine offers, by name.
+    std::vector<std::string> InputDeviceNames() const;
+    // Makes the named input device the only record input, keeping the
+    // output ports, and keeps the new configuration in [General] Config.
+    // Until the MIDI Configure sheet, this is how Record gets an input.
+    bool ChooseInput(const std::string& deviceName);
 
     // EngineSetup: the start-up check and first configuration.
     bool Configure(const Settings& settings) override;
     std::string CurrentConfig() const override;
 
 private:
+    // Drops the connection and configures the engine afresh; on success the
+    // configuration is kept in [General] Config. False after the device's
+    // or the engine's own words.
+    bool Reconfigure(const std::string& config);
     static int32_t Post(void* context, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam,
                         int32_t sync);
     void PushConnectionSettings();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -271,6 +272,39 @@ TEST_F(BindingTest, TheWakeUpReachesTheProgramOnceUntilItIsTaken)
     EXPECT_FALSE(main.messages.empty());
     engine.Connect(kConnectRenew);
     EXPECT_EQ(wakes, afterStart + 1);
+}
+
+// Until the MIDI Configure sheet, Record offers the input devices: the one
+// chosen becomes the only record input, the outputs stay, and the choice is
+// kept in the settings. A string that is no configuration gets one.
+TEST(ConfigWithInput, ReplacesTheInputsAndKeepsTheOutputs)
+{
+    struct Case {
+        const char* config;
+        const char* made;
+    };
+    const Case cases[] = {
+        {"D0,1234", "D0,1234;77"}, {"D5,1,2", "D5,1,2;77"}, {"D0,1234;9,10", "D0,1234;77"},
+        {"", "D0,0;77"},           {"junk", "D0,0;77"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConfigWithInput(c.config, 77), c.made) << c.config;
+}
+
+TEST_F(BindingTest, ChoosingAnInputKeepsTheOutputAndTheSettingsHoldIt)
+{
+    settings.config = test::CaptureConfig();
+    EngineBinding engine(messages, settings);
+    ASSERT_TRUE(engine.Configure(settings));
+    const std::vector<std::string> inputs = engine.InputDeviceNames();
+    ASSERT_NE(std::find(inputs.begin(), inputs.end(), std::string("Kelvane Loopback In")), inputs.end());
+
+    ASSERT_TRUE(engine.ChooseInput("Kelvane Loopback In"));
+    EXPECT_EQ(settings.config,
+              test::CaptureConfig() + ";" + std::to_string(uint32_t(DeviceKeyOf("Kelvane Loopback In"))));
+    EXPECT_EQ(engine.CurrentConfig(), settings.config);
+    EXPECT_EQ(engine.OutputCount(), 1) << "the output stayed";
+    EXPECT_TRUE(messages.numbers().empty());
 }
 
 }  // namespace
