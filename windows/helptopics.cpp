@@ -146,6 +146,10 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgTrackSlide, "kv::SlideDialog", kTopicTrackMenu},
     {kDlgTrackChange, "kv::ChangeDialog", kTopicTrackMenu},
     {kDlgTrackAdjustments, "kv::AdjustmentsDialog", kTopicTrackMenu},
+    {kDlgPunchIn, "kv::PunchInDialog", kTopicTransportMenu},
+    {kDlgRecordFilter, "kv::RecordFilterDialog", kTopicTransportMenu},
+    {kDlgMetronome, "kv::MetronomeDialog", kTopicTransportMenu},
+    {kDlgInputRemap, "kv::InputRemapDialog", kTopicTransportMenu},
 };
 
 constexpr const char* kMain = kMainFrameClass;
