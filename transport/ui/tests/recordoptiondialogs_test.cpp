@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,13 @@ TEST(RecordOptionDialogs, PunchInOkFollowsTheTimesAndKeepsTheSelection)
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    // The Up key on the measure moves punch out a measure on, and OK is
+    // available again.
+    out->setCursorPosition(0);
+    QTest::keyClick(out, Qt::Key_Up);
+    EXPECT_EQ(dialog.PunchOutField()->Value(), 480);
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
 
     out->setText(QString::fromStdString(FormatTime(params, 960, true)));
     emit out->textEdited(out->text());
