@@ -30,6 +30,16 @@ const TransportCommandInfo kCommands[] = {
      "Prepare every track as a song is loaded, so that play starts sooner"},
     {kCmdPatchCache, "Patch &Cache", nullptr, true, "actionPatchCache", "kv-patch-cache",
      "Send the cached patches when play starts"},
+    {kCmdThru, "&Thru", nullptr, true, "actionThru", "kv-thru",
+     "Echo what arrives at the MIDI inputs to the thru port"},
+    {kCmdRecordFilter, "Record &Filter...", nullptr, false, "actionRecordFilter", "kv-record-filter",
+     "Choose the kinds of MIDI message that are recorded"},
+    {kCmdInputRemap, "&Input Remap...", nullptr, false, "actionInputRemap", "kv-input-remap",
+     "Choose the channels that incoming MIDI messages are moved to"},
+    {kCmdMetronome, "&Metronome...", nullptr, false, "actionMetronome", "kv-metronome",
+     "Set the metronome's clicks and the count-in"},
+    {kCmdPunchIn, "&Punch In...", nullptr, false, "actionPunchIn", "kv-punch-in",
+     "Set the punch-in and punch-out times and the tracks punched"},
 };
 
 }  // namespace
@@ -56,6 +66,10 @@ bool TransportEnabled(int32_t id, const TransportState& s)
         case kCmdGoTo:
         case kCmdJumpFrom:
         case kCmdJumpTo:
+        case kCmdThru:
+        case kCmdRecordFilter:
+        case kCmdInputRemap:
+        case kCmdPunchIn:
             return !s.engineBusy;
         case kCmdStop:
             return s.playing;
@@ -68,6 +82,7 @@ bool TransportEnabled(int32_t id, const TransportState& s)
         case kCmdAutoRewind:
         case kCmdQuickPlay:
         case kCmdPatchCache:
+        case kCmdMetronome:
             return true;
         default:
             return false;

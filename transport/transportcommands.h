@@ -20,6 +20,12 @@ enum TransportCommand : int32_t {
     kCmdJumpTo = 32798,
     kCmdAutoReset = 32806,
     kCmdAutoRewind = 32807,
+    // The recording options (transport/recordoptions.h).
+    kCmdThru = 32801,
+    kCmdRecordFilter = 32802,
+    kCmdInputRemap = 32803,
+    kCmdMetronome = 32804,
+    kCmdPunchIn = 32808,
 };
 
 // One command as the menus show it: the text with its '&' mnemonic, the key
@@ -49,7 +55,7 @@ struct TransportState {
 };
 
 // Whether the command is enabled in that state; false for ids that are not
-// the transport's.
+// the transport's. Punch In also needs a track, which RecordOptions checks.
 bool TransportEnabled(int32_t id, const TransportState& state);
 
 }  // namespace kv

@@ -89,6 +89,11 @@ constexpr struct {
     {kCmdAutoRewind, kTopicTransportMenu},
     {kCmdQuickPlay, kTopicTransportMenu},
     {kCmdPatchCache, kTopicTransportMenu},
+    {kCmdThru, kTopicTransportMenu},
+    {kCmdRecordFilter, kTopicTransportMenu},
+    {kCmdInputRemap, kTopicTransportMenu},
+    {kCmdMetronome, kTopicTransportMenu},
+    {kCmdPunchIn, kTopicTransportMenu},
     {kCmdEventList, kTopicWindowMenu},
     {kCmdPianoRoll, kTopicWindowMenu},
     {kCmdScore, kTopicWindowMenu},
@@ -141,6 +146,10 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgTrackSlide, "kv::SlideDialog", kTopicTrackMenu},
     {kDlgTrackChange, "kv::ChangeDialog", kTopicTrackMenu},
     {kDlgTrackAdjustments, "kv::AdjustmentsDialog", kTopicTrackMenu},
+    {kDlgPunchIn, "kv::PunchInDialog", kTopicTransportMenu},
+    {kDlgRecordFilter, "kv::RecordFilterDialog", kTopicTransportMenu},
+    {kDlgMetronome, "kv::MetronomeDialog", kTopicTransportMenu},
+    {kDlgInputRemap, "kv::InputRemapDialog", kTopicTransportMenu},
 };
 
 constexpr const char* kMain = kMainFrameClass;

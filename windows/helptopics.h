@@ -79,6 +79,11 @@ enum HelpDialog : int32_t {
     kDlgTrackSlide = 14,
     kDlgTrackChange = 15,
     kDlgTrackAdjustments = 16,
+    // The recording options' dialogs, by their dialog numbers.
+    kDlgPunchIn = 188,
+    kDlgRecordFilter = 196,
+    kDlgMetronome = 197,
+    kDlgInputRemap = 198,
 };
 struct DialogHelpInfo {
     int32_t dialog;

@@ -98,6 +98,11 @@ const IconInfo kIcons[] = {
     Drawn("kv-jump-to", "kelvane/kv-jump-to.svg"),
     Drawn("kv-auto-reset", "kelvane/kv-auto-reset.svg"),
     Drawn("kv-auto-rewind", "kelvane/kv-auto-rewind.svg"),
+    Drawn("kv-thru", "kelvane/kv-thru.svg"),
+    Drawn("kv-record-filter", "kelvane/kv-record-filter.svg"),
+    Drawn("kv-input-remap", "kelvane/kv-input-remap.svg"),
+    Drawn("kv-metronome", "kelvane/kv-metronome.svg"),
+    Drawn("kv-punch-in", "kelvane/kv-punch-in.svg"),
     Drawn("kv-quick-play", "kelvane/kv-quick-play.svg"),
     Drawn("kv-patch-cache", "kelvane/kv-patch-cache.svg"),
     // The Window menu's arrangements and saved places.
