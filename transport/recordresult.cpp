@@ -113,8 +113,10 @@ bool RecordInto(Song& song, int index, const Track& recorded, const RecordResult
                      [](const Event& a, const Event& b) { return a.time < b.time; });
     own = LockNotes(song, index, true);
     std::copy(merged.begin(), merged.end(), own);
-    std::fill(t.events.begin() + int32_t(merged.size()), t.events.begin() + t.eventCount, Event{});
-    t.eventCount = int32_t(merged.size());
+    const int32_t count = int32_t(merged.size());
+    if (count < t.eventCount)
+        std::fill(t.events.begin() + count, t.events.begin() + t.eventCount, Event{});
+    t.eventCount = count;
     Unlock(song, index, true);
     return true;
 }
