@@ -71,13 +71,11 @@ bool RecordRun::Append(uint32_t block, int32_t count)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const int32_t read = lib->ReadBlock(m_bytes.data() + old, block, uint32_t(count));
     // A block the engine could not read leaves nothing behind.
-    if (read <= 0) {
+    if (!lib->ReadBlock(m_bytes.data() + old, block, uint32_t(count))) {
         m_bytes.resize(old);
         return false;
     }
-    m_bytes.resize(old + size_t(read < count ? read : count));
     return true;
 }
 
