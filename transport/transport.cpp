@@ -318,9 +318,31 @@ bool Transport::StartRun(int32_t startAt, int32_t position)
     }
     if (m_settings.updateTimer >= 10)
         lib.SetPositionTimer(uint32_t(m_settings.updateTimer));
-    if (m_recording)
+    if (m_recording) {
+        SchedulePunch();
         m_record.Started();
+    }
     return true;
+}
+
+void Transport::SchedulePunch()
+{
+    // The engine takes scheduled filter changes only once the run is going;
+    // they are queued to its timer before the first tick is played.
+    const MidiLibrary& lib = *m_engine.Lib();
+    if (m_song.from >= m_song.to)
+        return;
+    for (int i = 0; i < m_song.trackCount; ++i) {
+        const Track& t = m_song.tracks[i];
+        if (!t.HasStream() || t.reserved1 == 0 || t.punchFlag == 0 || t.muteFlags != 0)
+            continue;
+        // A punched track falls silent from the punch-in to the punch-out
+        // point while recording.
+        lib.SetOption(kOptFilterLow, kFilterAll);
+        lib.TrackCommand(kTrackCmdScheduleFilter, t.fileNumber, m_song.from);
+        lib.SetOption(kOptFilterLow, 0);
+        lib.TrackCommand(kTrackCmdScheduleFilter, t.fileNumber, m_song.to);
+    }
 }
 
 void Transport::ShowEngineError()

@@ -78,6 +78,7 @@ private:
     void PushRunSettings();
     void SetMetronome(bool record);
     bool StartRun(int32_t startAt, int32_t position);
+    void SchedulePunch();
     void EndOfRun(int32_t position);
     void RewindFrom(int32_t position);
     void Failed();

@@ -168,6 +168,35 @@ TEST_F(RecordTest, RetryGoesBackAndRecordsAgainWithoutTheTake)
     EXPECT_GE(host.forms[1].firstTime, 480);
 }
 
+TEST_F(RecordTest, APunchedTrackIsSilentBetweenFromAndToWhileRecording)
+{
+    // Keys 60 at 0, 62 at 1200 and 64 at 2400; 120 ticks a quarter at 120
+    // beats per minute: 2400 ticks are 10 s.
+    for (bool punched : {true, false}) {
+        SCOPED_TRACE(punched);
+        ASSERT_TRUE(songs.Read(test::Smf(
+            120, {test::Body().Meta(0, 0x51, {0x07, 0xA1, 0x20}).End(0), test::Body()
+                                                                             .Note(0, 0, 60, 100, 24)
+                                                                             .Note(1176, 0, 62, 100, 24)
+                                                                             .Note(1176, 0, 64, 100, 24)
+                                                                             .End(0)})));
+        songs.song.from = 960;
+        songs.song.to = 1920;
+        songs.song.tracks[1].punchFlag = punched ? 1 : 0;
+        host.choice = RecordChoice::Cancel;
+        lib().CaptureClear();
+        StartRecording();
+        Tick(10200);
+        StopAndWait();
+        std::vector<std::string> notes;
+        for (const std::string& m : test::CapturedMessages(lib()))
+            if (m.size() == 8 && m.substr(0, 2) == "90" && m.substr(6) != "00")
+                notes.push_back(m.substr(3, 2));
+        EXPECT_EQ(notes, punched ? (std::vector<std::string>{"3C", "40"})
+                                 : (std::vector<std::string>{"3C", "3E", "40"}));
+    }
+}
+
 TEST_F(RecordTest, TheSongAtTheTrackLimitCannotRecord)
 {
     songs.song.trackCount = kMaxTracks;
