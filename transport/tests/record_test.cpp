@@ -50,6 +50,11 @@ protected:
         ASSERT_TRUE(songs.Read(test::Smf(120, {test::Body().Meta(0, 0x51, {0x07, 0xA1, 0x20}).End(0),
                                                test::Body().Note(0, 0, 60, 100, 24).End(0)})));
         songs.song.undo = &journal;
+        Bind();
+    }
+    void Bind()
+    {
+        transport.reset();
         transport = std::make_unique<ProgramTransport>(messages, settings, songs.song, host);
         transport->SetWake(loop.Callback());
         ASSERT_TRUE(transport->Setup().Configure(settings));
@@ -195,6 +200,23 @@ TEST_F(RecordTest, APunchedTrackIsSilentBetweenFromAndToWhileRecording)
         EXPECT_EQ(notes, punched ? (std::vector<std::string>{"3C", "40"})
                                  : (std::vector<std::string>{"3C", "3E", "40"}));
     }
+}
+
+TEST_F(RecordTest, WithoutAnInputDeviceMessage330AndTheRunIsGone)
+{
+    settings.config = test::CaptureConfig();
+    Bind();
+    const int32_t tracks = songs.song.trackCount;
+    EXPECT_TRUE(transport->OnCommand(kCmdRecord));
+    EXPECT_EQ(messages.numbers(), (std::vector<int>{330}));
+    EXPECT_FALSE(transport->IsPlaying());
+    EXPECT_FALSE(transport->EngineBusy());
+    EXPECT_EQ(songs.song.trackCount, tracks);
+    // Play still works afterwards: nothing of the failed set-up is left.
+    messages.Clear();
+    EXPECT_TRUE(transport->OnCommand(kCmdPlay));
+    EXPECT_TRUE(transport->IsPlaying());
+    EXPECT_TRUE(messages.numbers().empty());
 }
 
 TEST_F(RecordTest, TheSongAtTheTrackLimitCannotRecord)
