@@ -202,6 +202,19 @@ TEST_F(RecordTest, APunchedTrackIsSilentBetweenFromAndToWhileRecording)
     }
 }
 
+TEST_F(RecordTest, AnOverflowStopsTheRunWith324AndKeepsWhatWasRecorded)
+{
+    StartRecording();
+    PlayNotes(3);
+    transport->Core().OnEngineNotification({kMainWindowId, ML_RECORD_FULL, RecordRun::kInputStream, 0});
+    for (int i = 0; i < 1000 && transport->IsPlaying(); ++i)
+        Tick();
+    ASSERT_FALSE(transport->IsPlaying()) << "the overflow stopped the run";
+    EXPECT_EQ(messages.numbers(), (std::vector<int>{324}));
+    ASSERT_EQ(host.forms.size(), 1u);
+    EXPECT_EQ(host.forms[0].count, 3);
+}
+
 TEST_F(RecordTest, WithoutAnInputDeviceMessage330AndTheRunIsGone)
 {
     settings.config = test::CaptureConfig();
