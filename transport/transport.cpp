@@ -194,10 +194,9 @@ bool Transport::PrepareRun(bool record)
     }
     if (!m_engine.Connect(kConnectReport))
         return false;
-    if (record && m_song.trackCount == 0 && CreateTrackZero(m_song)) {
+    // A take needs a conductor track to go beside; track 1 becomes current.
+    if (record && m_song.trackCount == 0 && CreateTrackZero(m_song))
         Pack(m_song, 0, true);
-        SetCurrentTrack(m_song, 0);
-    }
     const MidiLibrary& lib = *m_engine.Lib();
     // The engine would take any timebase, but its timer period and the
     // clock messages assume a playable one.
