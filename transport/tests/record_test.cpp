@@ -9,6 +9,7 @@
 
 #include "engine/devices/virtualports.h"
 #include "files/tests/smfbuilder.h"
+#include "song/songreset.h"
 #include "song/undojournal.h"
 #include "transport/tests/transportfixture.h"
 
@@ -213,6 +214,20 @@ TEST_F(RecordTest, AnOverflowStopsTheRunWith324AndKeepsWhatWasRecorded)
     EXPECT_EQ(messages.numbers(), (std::vector<int>{324}));
     ASSERT_EQ(host.forms.size(), 1u);
     EXPECT_EQ(host.forms[0].count, 3);
+}
+
+TEST_F(RecordTest, AnEmptySongGetsTrackZeroAndTheTakeBesideIt)
+{
+    ResetSong(songs.song);
+    ASSERT_EQ(songs.song.trackCount, 0);
+    StartRecording();
+    PlayNotes(2);
+    StopAndWait();
+    ASSERT_EQ(host.forms.size(), 1u);
+    EXPECT_EQ(host.forms[0].destination, 1);
+    ASSERT_EQ(songs.song.trackCount, 2);
+    EXPECT_EQ(songs.song.tracks[0].name, kConductorTrackName);
+    EXPECT_EQ(songs.Events(1).size(), 2u);
 }
 
 TEST_F(RecordTest, WithoutAnInputDeviceMessage330AndTheRunIsGone)
