@@ -37,6 +37,9 @@
 //   PlayingChanged(p)       -> doc.SetPlaying(p); refresh the actions
 //   FocusPositionField()    -> focus the position field, select its text
 //   StepRecording()         -> false until step recording exists
+//   RecordResult(form)      -> the Record dialog (transport/ui/recordresultdialog.h)
+//                              on form; its OK checks CheckRecordResult
+//   PostCommand(id)         -> a queued OnCommand(id) (Retry records again)
 
 #include <functional>
 #include <memory>
@@ -56,7 +59,8 @@ public:
         m_engine.SetSink(&m_notifications);
         // The transport also refreshes the position after every wake-up
         // (NotificationsTaken), whatever the wake-up brought.
-        m_notifications.Subscribe(m_transport, {ML_STOPPED, ML_CLOCK, ML_TEMPO});
+        m_notifications.Subscribe(
+            m_transport, {ML_STOPPED, ML_CLOCK, ML_TEMPO, ML_RECORD_BUFFER, ML_RECORD_FULL, ML_RECORD_ENDED});
     }
     ~ProgramTransport() { Shutdown(); }
     ProgramTransport(const ProgramTransport&) = delete;
@@ -76,8 +80,7 @@ public:
     void Shutdown() { m_engine.Shutdown(); }
 
     bool OnCommand(int32_t id) { return m_transport.OnCommand(id); }
-    // Record stays disabled until recording runs exist.
-    bool IsEnabled(int32_t id) const { return id != kCmdRecord && m_transport.IsEnabled(id); }
+    bool IsEnabled(int32_t id) const { return m_transport.IsEnabled(id); }
     bool IsChecked(int32_t id) const { return m_transport.IsChecked(id); }
     bool IsPlaying() const { return m_transport.IsPlaying(); }
     bool EngineBusy() const { return m_engine.EngineBusy(); }

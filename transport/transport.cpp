@@ -6,9 +6,12 @@
 #include "settings/settings.h"
 #include "song/pack.h"
 #include "song/song.h"
+#include "song/songreset.h"
 #include "song/timebase.h"
 #include "song/timeconvert.h"
 #include "song/timetext.h"
+#include "transport/recordresult.h"
+#include "transport/recordtake.h"
 #include "transport/resets.h"
 
 namespace kv {
@@ -36,7 +39,12 @@ int32_t ControllerRange(int low, int high)
 
 Transport::Transport(EngineBinding& engine, Song& song, Settings& settings, Messages& messages,
                      TransportHost& host)
-    : m_engine(engine), m_song(song), m_settings(settings), m_messages(messages), m_host(host)
+    : m_engine(engine),
+      m_song(song),
+      m_settings(settings),
+      m_messages(messages),
+      m_host(host),
+      m_record(engine, settings, messages)
 {
 }
 
@@ -70,6 +78,9 @@ bool Transport::OnCommand(int32_t id)
     switch (id) {
         case kCmdPlay:
             Play();
+            break;
+        case kCmdRecord:
+            Record();
             break;
         case kCmdStop:
             Stop();
@@ -105,7 +116,6 @@ bool Transport::OnCommand(int32_t id)
             m_settings.patchCache = !m_settings.patchCache;
             break;
         default:
-            // Record: the recording run comes with the record buffers.
             return false;
     }
     return true;
@@ -125,7 +135,20 @@ void Transport::Play()
 {
     if (m_playing || m_engine.EngineBusy())
         return;
-    if (!PrepareRun(false)) {
+    StartPlaying(false);
+}
+
+void Transport::Record()
+{
+    if (m_playing)
+        return;
+    StartPlaying(true);
+}
+
+void Transport::StartPlaying(bool record)
+{
+    m_recording = record;
+    if (!PrepareRun(record)) {
         Failed();
         return;
     }
@@ -142,6 +165,9 @@ void Transport::Failed()
 {
     if (const MidiLibrary* lib = m_engine.Lib(); lib && m_engine.Connected())
         lib->ReleaseTracks();
+    // After the engine let go of the record stream's blocks.
+    m_record.Reset();
+    m_recording = false;
     m_engine.SetEngineBusy(false);
     SetPlaying(false);
     m_host.PlayPosition(-1);
@@ -168,6 +194,9 @@ bool Transport::PrepareRun(bool record)
     }
     if (!m_engine.Connect(kConnectReport))
         return false;
+    // A take needs a conductor track to go beside; track 1 becomes current.
+    if (record && m_song.trackCount == 0 && CreateTrackZero(m_song))
+        Pack(m_song, 0, true);
     const MidiLibrary& lib = *m_engine.Lib();
     // The engine would take any timebase, but its timer period and the
     // clock messages assume a playable one.
@@ -189,6 +218,8 @@ bool Transport::PrepareRun(bool record)
     m_rewindRequested = false;
     lib.SetTempo(500000);
     SetMetronome(record);
+    if (record && !m_record.SetUp())
+        return false;
     ShowStatusTime(m_settings.syncMode == 0 ? kZeroClockText : kWaitingText);
     if (m_settings.syncMode == 2)
         m_messages.SetPrompt(370);
@@ -286,7 +317,31 @@ bool Transport::StartRun(int32_t startAt, int32_t position)
     }
     if (m_settings.updateTimer >= 10)
         lib.SetPositionTimer(uint32_t(m_settings.updateTimer));
+    if (m_recording) {
+        SchedulePunch();
+        m_record.Started();
+    }
     return true;
+}
+
+void Transport::SchedulePunch()
+{
+    // The engine takes scheduled filter changes only once the run is going;
+    // they are queued to its timer before the first tick is played.
+    const MidiLibrary& lib = *m_engine.Lib();
+    if (m_song.from >= m_song.to)
+        return;
+    for (int i = 0; i < m_song.trackCount; ++i) {
+        const Track& t = m_song.tracks[i];
+        if (!t.HasStream() || t.reserved1 == 0 || t.punchFlag == 0 || t.muteFlags != 0)
+            continue;
+        // A punched track falls silent from the punch-in to the punch-out
+        // point while recording.
+        lib.SetOption(kOptFilterLow, kFilterAll);
+        lib.TrackCommand(kTrackCmdScheduleFilter, t.fileNumber, m_song.from);
+        lib.SetOption(kOptFilterLow, 0);
+        lib.TrackCommand(kTrackCmdScheduleFilter, t.fileNumber, m_song.to);
+    }
 }
 
 void Transport::ShowEngineError()
@@ -370,6 +425,40 @@ void Transport::EndOfRun(int32_t position)
     m_rewindRequested = false;
     if (!m_startedDisplay || m_settings.syncMode == 2)
         ShowStatusTime(kZeroClockText);
+    if (m_recording) {
+        m_recording = false;
+        TakeInRecording();
+    }
+}
+
+void Transport::TakeInRecording()
+{
+    if (!m_record.Finish())
+        return;
+    RecordTake take;
+    if (!take.Build(m_song, m_record.TakeBytes()) || take.Count() == 0) {
+        m_messages.ShowInfo(333);
+        m_record.Reset();
+        Notify(m_song, kNotifySongReplaced, 0, 0);
+        return;
+    }
+    RecordResultForm form = MakeRecordResultForm(m_song, take, m_mergeIntoTrack, m_dontTrim);
+    const RecordChoice choice = m_host.RecordResult(form);
+    m_mergeIntoTrack = form.merge;
+    m_dontTrim = form.noTrim;
+    switch (choice) {
+        case RecordChoice::Ok:
+            ApplyRecordResult(m_song, take, form);
+            break;
+        case RecordChoice::Retry:
+            // With automatic rewind the end of the run went back already.
+            if (!m_settings.aRewind)
+                RewindFrom(m_host.SongPosition());
+            m_host.PostCommand(kCmdRecord);
+            break;
+        case RecordChoice::Cancel:
+            break;
+    }
 }
 
 void Transport::SetPlaying(bool playing)
@@ -394,6 +483,20 @@ void Transport::OnEngineNotification(const MidiLibMessage& m)
             break;
         case ML_TEMPO:
             m_host.TempoBox(m.lParam);
+            break;
+        case ML_RECORD_BUFFER:
+            if (m_recording && !m_record.OnBuffer(uint32_t(m.wParam), m.lParam))
+                Stop();
+            break;
+        case ML_RECORD_FULL:
+            if (m_recording) {
+                Stop();
+                m_messages.ShowInfo(324);
+            }
+            break;
+        case ML_RECORD_ENDED:
+            if (m_recording && m.wParam == RecordRun::kInputStream)
+                m_record.OnEnded(m.lParam);
             break;
         default:
             // ML_POSITION_TICK and everything else only wake the display,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "transport/enginebinding.h"
+#include "transport/recordrun.h"
 #include "transport/transportcommands.h"
 #include "transport/transporthost.h"
 
@@ -36,12 +37,18 @@ public:
     TransportState State() const;
 
     void Play();
+    // A run that records from the MIDI inputs; nothing while playing.
+    void Record();
     void Stop();
     void PlayStop();  // Space
     void Rewind();
     void FastForward();
 
     bool IsPlaying() const { return m_playing; }
+    bool IsRecording() const { return m_playing && m_recording; }
+    // The record result's check boxes as last used.
+    bool MergeIntoTrack() const { return m_mergeIntoTrack; }
+    bool DontTrim() const { return m_dontTrim; }
     int32_t LastStartPosition() const { return m_lastStart; }
     int32_t FastForwardScale() const { return m_fastForwardScale; }
 
@@ -65,10 +72,13 @@ public:
     void NotificationsTaken() override;
 
 private:
+    void StartPlaying(bool record);
     bool PrepareRun(bool record);
+    void TakeInRecording();
     void PushRunSettings();
     void SetMetronome(bool record);
     bool StartRun(int32_t startAt, int32_t position);
+    void SchedulePunch();
     void EndOfRun(int32_t position);
     void RewindFrom(int32_t position);
     void Failed();
@@ -89,6 +99,11 @@ private:
     int32_t m_fastForwardScale = 1000;
     int32_t m_lastStart = 0;
     std::string m_statusTime;
+
+    RecordRun m_record;
+    bool m_recording = false;  // the run records
+    bool m_mergeIntoTrack = false;
+    bool m_dontTrim = false;
 };
 
 // The status bar time at rest.

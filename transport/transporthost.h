@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "transport/recordresult.h"
+
 namespace kv {
 
 // What the transport needs of the main window and the document. The program
@@ -32,6 +34,16 @@ public:
     // Go To: keyboard focus into the toolbar's position field, text selected.
     virtual void FocusPositionField() {}
     virtual bool StepRecording() const { return false; }
+    // The Record dialog after a take, filled in; the dialog checks OK with
+    // CheckRecordResult and stays open while it fails. Without a dialog the
+    // take is dropped.
+    virtual RecordChoice RecordResult(RecordResultForm& form)
+    {
+        (void)form;
+        return RecordChoice::Cancel;
+    }
+    // Runs a command once the current one has returned (Retry's Record).
+    virtual void PostCommand(int32_t id) { (void)id; }
 };
 
 }  // namespace kv
