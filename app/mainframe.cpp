@@ -26,6 +26,8 @@
 #include "song/timeconvert.h"
 #include "song/timetext.h"
 #include "transport/programtransport.h"
+#include "transport/recordoptions.h"
+#include "transport/ui/qtrecordoptionshost.h"
 #include "transport/transportcommands.h"
 #include "windows/activewindow.h"
 #include "windows/commandtable.h"
@@ -423,6 +425,9 @@ void CMainFrame::OnUpdate(const CNotify& hint)
             RefreshTempo();
             break;
         case kNotifyCurrentTrack:
+            // The remap that follows the current track follows it now.
+            if (m_recordOptions)
+                m_recordOptions->ApplyRemap();
             m_updatingTracks = true;
             m_selectTrack->setCurrentIndex(hint.track < m_selectTrack->count() ? hint.track : -1);
             m_updatingTracks = false;

@@ -42,6 +42,9 @@ struct TrkListServices;
 class TrackMenuCommands;
 class TrackMenuDialogs;
 class TrackMenuHandler;
+class BindingOptionsEngine;
+class QtRecordOptionsHost;
+class RecordOptions;
 
 // The program's main window: menus, the four toolbars, the status bar, the
 // file commands, drops and the window layout. The document decides; this
@@ -237,6 +240,9 @@ private:
     std::unique_ptr<TrackMenuDialogs> m_trackDialogs;
     std::unique_ptr<TrackMenuCommands> m_trackMenu;
     std::unique_ptr<TrackMenuHandler> m_trackMenuHandler;
+    std::unique_ptr<BindingOptionsEngine> m_recordEngine;
+    std::unique_ptr<QtRecordOptionsHost> m_recordHost;
+    std::unique_ptr<RecordOptions> m_recordOptions;
     CommandActions* m_commands = nullptr;
     HelpSystem* m_help = nullptr;
     QTimer* m_idleRefresh = nullptr;

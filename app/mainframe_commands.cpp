@@ -37,6 +37,7 @@
 #include "settings/settingsio.h"
 #include "trackops/trackmenuids.h"
 #include "transport/programtransport.h"
+#include "transport/recordoptions.h"
 #include "transport/transportcommands.h"
 #include "views/trklistcolumns.h"
 #include "windows/activecontext.h"
@@ -106,6 +107,9 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
     // The Track menu's commands the active window passed on.
     if (m_trackMenuHandler && IsTrackMenuCommand(id))
         return m_trackMenuHandler->QueryCommand(id);
+    // The recording options decide their own enabling and check marks.
+    if (m_recordOptions && RecordOptions::Handles(id))
+        return CommandState{m_recordOptions->IsEnabled(id), m_recordOptions->IsChecked(id)};
     // Without a transport its commands stay disabled.
     if (FindTransportCommand(id))
         return CommandState{m_transport && m_transport->IsEnabled(id),
@@ -171,6 +175,8 @@ void CMainFrame::RunCommand(int32_t id)
                 m_windowMenu->RunCommand(id);
             else if (m_trackMenuHandler && IsTrackMenuCommand(id))
                 m_trackMenuHandler->RunCommand(id);
+            else if (m_recordOptions && RecordOptions::Handles(id))
+                m_recordOptions->Execute(id);
             else if (m_transport && FindTransportCommand(id))
                 m_transport->OnCommand(id);
             return;

@@ -8,14 +8,26 @@
 
 #include "app/mainframe.h"
 #include "controls/ui/kvspinbutton.h"
+#include "song/mapbuild.h"
 #include "song/timemaps.h"
 #include "transport/programtransport.h"
+#include "transport/recordoptions.h"
+#include "transport/ui/qtrecordoptionshost.h"
 
 namespace kv {
 
 void CMainFrame::AttachTransport(ProgramTransport* transport)
 {
     m_transport = transport;
+    if (m_transport) {
+        m_recordEngine = std::make_unique<BindingOptionsEngine>(m_transport->Engine());
+        m_recordHost =
+            std::make_unique<QtRecordOptionsHost>(this, [this] { return TimeParamsOf(m_doc.song()); });
+        m_recordOptions = std::make_unique<RecordOptions>(m_settings, m_doc, *m_recordEngine, *m_recordHost);
+        // A new connection pushes the thru port of the settings: the remap
+        // that follows the current track goes over it.
+        m_transport->Engine().connected = [this] { m_recordOptions->ApplyRemap(); };
+    }
     RefreshCommands();
 }
 

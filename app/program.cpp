@@ -5,15 +5,20 @@
 #include "files/filesettings.h"
 #include "transport/programtransport.h"
 #include "transport/transporthost.h"
+#include "transport/ui/recordresultdialog.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 namespace kv {
 
 // What the transport shows and asks of the document and the main window.
 class Program::Host : public TransportHost {
 public:
-    Host(CMidiDoc& doc, CMainFrame& frame) : m_doc(doc), m_frame(frame) {}
+    Host(CMidiDoc& doc, CMainFrame& frame, Messages& messages)
+        : m_doc(doc), m_frame(frame), m_messages(messages)
+    {
+    }
     int32_t SongPosition() const override { return m_doc.NowTime(); }
     void GoToTime(int32_t tick, bool select) override
     {
@@ -29,10 +34,24 @@ public:
         m_frame.TransportPlayingChanged(playing);
     }
     void FocusPositionField() override { m_frame.FocusNowField(); }
+    RecordChoice RecordResult(RecordResultForm& form) override
+    {
+        return ShowRecordResult(&m_frame, m_doc.song(), form, m_messages);
+    }
+    // After the run has ended: Retry records again from the event loop.
+    void PostCommand(int32_t id) override
+    {
+        QTimer::singleShot(0, &m_frame, [this, id] {
+            if (transport)
+                transport->OnCommand(id);
+        });
+    }
+    ProgramTransport* transport = nullptr;
 
 private:
     CMidiDoc& m_doc;
     CMainFrame& m_frame;
+    Messages& m_messages;
 };
 
 Program::Program(SettingsStore& store, Options options) : m_store(store), m_options(std::move(options))
@@ -42,8 +61,9 @@ Program::Program(SettingsStore& store, Options options) : m_store(store), m_opti
     m_doc = std::make_unique<CMidiDoc>(m_messages, m_settings, m_clock, *m_timer);
     m_frame = std::make_unique<CMainFrame>(CMainFrame::Parts{m_messages, m_store, m_settings, *m_doc,
                                                              m_options.programFolder, m_options.shareFolder});
-    m_host = std::make_unique<Host>(*m_doc, *m_frame);
+    m_host = std::make_unique<Host>(*m_doc, *m_frame, m_messages);
     m_transport = std::make_unique<ProgramTransport>(m_messages, m_settings, m_doc->song(), *m_host);
+    m_host->transport = m_transport.get();
     // Engine threads only queue: the notifications are taken on this thread.
     m_transport->SetWake([this] {
         QMetaObject::invokeMethod(

@@ -252,6 +252,8 @@ bool EngineBinding::Connect(int mode, EngineNotificationSink* forward)
     m_connected = true;
     m_forward = forward;
     PushConnectionSettings();
+    if (connected)
+        connected();
     return true;
 }
 

@@ -81,6 +81,10 @@ public:
     // window that takes all notifications while set (null: the main window).
     bool Connect(int mode, EngineNotificationSink* forward = nullptr);
     bool Connected() const { return m_connected; }
+    // Called after every new connection, once its settings were pushed: what
+    // depends on the program's state (the input remap following the current
+    // track) is applied over them here.
+    std::function<void()> connected;
     bool EngineBusy() const { return m_engineBusy; }
     void SetEngineBusy(bool busy) { m_engineBusy = busy; }
     EngineNotificationSink* ForwardWindow() const { return m_forward; }

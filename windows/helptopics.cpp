@@ -150,6 +150,7 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgRecordFilter, "kv::RecordFilterDialog", kTopicTransportMenu},
     {kDlgMetronome, "kv::MetronomeDialog", kTopicTransportMenu},
     {kDlgInputRemap, "kv::InputRemapDialog", kTopicTransportMenu},
+    {kDlgRecordResult, "kv::RecordResultDialog", kTopicTransportMenu},
 };
 
 constexpr const char* kMain = kMainFrameClass;

@@ -79,7 +79,8 @@ enum HelpDialog : int32_t {
     kDlgTrackSlide = 14,
     kDlgTrackChange = 15,
     kDlgTrackAdjustments = 16,
-    // The recording options' dialogs, by their dialog numbers.
+    // The recording dialogs, by their dialog numbers.
+    kDlgRecordResult = 144,
     kDlgPunchIn = 188,
     kDlgRecordFilter = 196,
     kDlgMetronome = 197,

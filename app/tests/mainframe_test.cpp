@@ -365,7 +365,7 @@ TEST(CMainFrame, TransportButtonsAndMenuRunTheTransport)
     EXPECT_EQ(play->property("transportCommand").toInt(), kCmdPlay);
     QAction* record = f.ActionNamed("actionRecord");
     ASSERT_NE(record, nullptr);
-    EXPECT_FALSE(record->isEnabled());
+    EXPECT_TRUE(record->isEnabled()) << "the engine is free";
     EXPECT_FALSE(s.program->transport().IsPlaying());
 }
 
