@@ -17,19 +17,6 @@
 namespace kv {
 namespace {
 
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "kv_transport_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
-            new QApplication(argc, argv);
-    }
-};
-testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 // Three tracks at 120 ticks a quarter, From 960, To 1920; a take of two notes.
 class RecordResultDialogTest : public testing::Test {
 protected:
