@@ -132,6 +132,8 @@ public:
     std::function<std::string(bool save)> chooseFile;
     // The file the clipboard file dialogs return, for tests.
     std::function<std::string(bool save)> chooseClipboardFile;
+    // The record input Record's question returns, for tests; empty cancels.
+    std::function<std::string(const std::vector<std::string>& inputs)> chooseRecordInput;
 
     QComboBox* SelectTrackList() const { return m_selectTrack; }
     KVSpinButton* FromField() const { return m_from; }
@@ -205,6 +207,11 @@ private:
     std::string ChooseFileIn(const FileChoice& choice, bool save);
     // Edit Save Clipboard and Edit Load Clipboard.
     void ClipboardFile(bool save);
+    // Record without a record input: until the MIDI Configure sheet, the
+    // input devices are offered and the one chosen becomes the record input.
+    // False when the user cancelled; true, with nothing asked, when an input
+    // is configured or there is none to offer (Record then says why).
+    bool OfferRecordInput();
 
     QtMessages& m_messages;
     SettingsStore& m_store;

@@ -177,7 +177,7 @@ void CMainFrame::RunCommand(int32_t id)
                 m_trackMenuHandler->RunCommand(id);
             else if (m_recordOptions && RecordOptions::Handles(id))
                 m_recordOptions->Execute(id);
-            else if (m_transport && FindTransportCommand(id))
+            else if (m_transport && FindTransportCommand(id) && (id != kCmdRecord || OfferRecordInput()))
                 m_transport->OnCommand(id);
             return;
     }

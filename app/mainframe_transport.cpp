@@ -1,5 +1,6 @@
 // The main window's side of the transport: what the transport shows in the
 // window. Its commands are the command table's (CMainFrame::RunCommand).
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -87,6 +88,36 @@ void CMainFrame::FocusNowField()
 {
     if (m_now)
         m_now->setFocus();
+}
+
+bool CMainFrame::OfferRecordInput()
+{
+    EngineBinding& engine = m_transport->Engine();
+    if (engine.Lib() == nullptr || engine.HasRecordInput())
+        return true;
+    const std::vector<std::string> inputs = engine.InputDeviceNames();
+    if (inputs.empty())
+        return true;
+    std::string chosen;
+    if (chooseRecordInput) {
+        chosen = chooseRecordInput(inputs);
+    } else {
+        QStringList names;
+        for (const std::string& name : inputs)
+            names << QString::fromStdString(name);
+        bool ok = false;
+        const QString name = QInputDialog::getItem(
+            this, tr("Record"), tr("No MIDI input device has been selected.  Record from:"), names, 0, false,
+            &ok);
+        if (ok)
+            chosen = name.toStdString();
+    }
+    if (chosen.empty())
+        return false;
+    if (!engine.ChooseInput(chosen))
+        return false;
+    SaveSettings();
+    return true;
 }
 
 }  // namespace kv

@@ -203,6 +203,13 @@ bool EngineBinding::Reconfigure(const std::string& config)
     return true;
 }
 
+bool EngineBinding::HasRecordInput() const
+{
+    const std::string config = CurrentConfig();
+    const size_t inputs = config.find(';');
+    return inputs != std::string::npos && inputs + 1 < config.size();
+}
+
 std::vector<std::string> EngineBinding::InputDeviceNames() const
 {
     std::vector<std::string> names;

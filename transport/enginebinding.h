@@ -103,6 +103,8 @@ public:
     // Makes the named output device the only output port, disconnecting
     // first, and keeps the new configuration in [General] Config.
     bool ChooseOutput(const std::string& deviceName);
+    // The configuration names a record input.
+    bool HasRecordInput() const;
     // The input devices the engine offers, by name.
     std::vector<std::string> InputDeviceNames() const;
     // Makes the named input device the only record input, keeping the

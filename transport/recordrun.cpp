@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "settings/settings.h"
 #include "transport/enginebinding.h"
+#include "transport/recordfilter.h"
 
 namespace kv {
 
@@ -27,8 +28,7 @@ bool RecordRun::SetUp()
         m_messages.ShowInfo(329);
         return false;
     }
-    // A stored 255 means the default filter.
-    const int32_t filter = m_settings.recFltr == 255 || m_settings.recFltr < 0 ? 228 : m_settings.recFltr;
+    const int32_t filter = EffectiveRecordFilter(m_settings.recFltr);
     lib->SetOption(kOptFilterLow, filter & 0xFF);
     lib->SetOption(kOptRecordFilter, 0);
     lib->SetOption(kOptFilterLow, 0);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -450,6 +451,54 @@ TEST(CMainFrame, UpdateTimerBelowTenRefreshesThePositionWhilePlaying)
         }
         ASSERT_FALSE(transport.IsPlaying());
         EXPECT_FALSE(s.frame().IdleRefreshActive());
+    }
+}
+
+// Record without a record input offers the input devices: Cancel records
+// nothing and changes nothing; a choice becomes the record input, is kept in
+// the settings and the take starts; with an input nothing is asked.
+TEST(CMainFrame, RecordWithoutAnInputOffersTheInputsAndKeepsTheChoice)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    s.program->messages().SetUnattended(true);
+    ProgramTransport& transport = s.program->transport();
+    ASSERT_TRUE(transport.ChooseOutput("Kelvane Capture"));
+    const std::string outputOnly = s.program->settings().config;
+    CMainFrame& f = s.frame();
+    std::vector<std::vector<std::string>> offered;
+    std::string answer;
+    f.chooseRecordInput = [&](const std::vector<std::string>& inputs) {
+        offered.push_back(inputs);
+        return answer;
+    };
+    QAction* record = f.ActionNamed("actionRecord");
+    record->trigger();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_NE(std::find(offered[0].begin(), offered[0].end(), std::string("Kelvane Loopback In")),
+              offered[0].end());
+    EXPECT_FALSE(transport.IsPlaying()) << "Cancel records nothing";
+    EXPECT_EQ(s.program->settings().config, outputOnly);
+
+    answer = "Kelvane Loopback In";
+    record->trigger();
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(s.program->settings().config,
+              outputOnly + ";" + std::to_string(uint32_t(DeviceKeyOf("Kelvane Loopback In"))));
+    EXPECT_TRUE(transport.IsPlaying());
+    transport.OnCommand(kCmdStop);
+    // Waits for the engine to end the run; the limit only guards a hang.
+    for (int i = 0; i < 6000 && transport.IsPlaying(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_FALSE(transport.IsPlaying());
+    record->trigger();
+    EXPECT_EQ(offered.size(), 2u) << "an input is configured now";
+    transport.OnCommand(kCmdStop);
+    for (int i = 0; i < 6000 && transport.IsPlaying(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
     }
 }
 
