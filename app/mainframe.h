@@ -180,6 +180,11 @@ private:
     ActiveContext TrackMenuContext() const;
     // The song's and the program's part of the active window's context.
     ActiveContext ProgramContext() const;
+    // The formats the clipboard holds, read when it changes rather than at
+    // every command query: asking another program's clipboard is a round
+    // trip to the window system.
+    void ReadClipboardFormats();
+    void ClipboardChanged();
     KVSpinButton* CreateTimeField(QToolBar* bar, const QString& name, CMidiDoc::TimeField field);
     void TimeFieldNotify(KVSpinButton* spin, CMidiDoc::TimeField field, int code);
     void RefreshTimeFields();
@@ -241,6 +246,8 @@ private:
     CommandRouter m_router;
     std::unique_ptr<DocumentCommands> m_documentCommands;
     std::unique_ptr<QtClipboard> m_clipboard;
+    bool m_clipboardHasMidi = false;
+    bool m_clipboardHasSection = false;
     std::unique_ptr<SongWindows> m_windows;
     std::unique_ptr<WindowMenuCommands> m_windowMenu;
     std::unique_ptr<ActiveWindowCommands> m_activeCommands;

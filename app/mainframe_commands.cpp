@@ -23,7 +23,6 @@
 #include "app/tipdialog.h"
 #include "app/ui/helpsystem.h"
 #include "app/ui/preferencessheet.h"
-#include "clipboard/clipfile.h"
 #include "controls/exports.h"
 #include "controls/ui/kvplib.h"
 #include "document/windowlayout.h"
@@ -91,7 +90,7 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         case kCmdEditLoadClipboard:
             return CommandState{true, false};
         case kCmdEditSaveClipboard:
-            return CommandState{m_clipboard && CanSaveClipboard(*m_clipboard), false};
+            return CommandState{m_clipboardHasMidi || m_clipboardHasSection, false};
         case kCmdHelpTopics:
         case kCmdContextHelp:
         case kCmdHelp:

@@ -132,10 +132,7 @@ TrkListServices CMainFrame::TrackListServices()
 
 bool CMainFrame::MayCloseTrackList()
 {
-    int lists = 0;
-    for (CFrame* frame : m_windows->Frames())
-        lists += frame->View().ViewType() == kTrkList ? 1 : 0;
-    if (lists > 1)
+    if (m_windows->Registry().Count(kTrkList) > 1)
         return true;
     // The last track list is the song's window: closing it closes the song,
     // and the list stays to show the new, empty one.
@@ -145,10 +142,8 @@ bool CMainFrame::MayCloseTrackList()
 
 void CMainFrame::EnsureTrackList()
 {
-    for (CFrame* frame : m_windows->Frames())
-        if (frame->View().ViewType() == kTrkList)
-            return;
-    m_windows->Open(kTrkList);
+    if (m_windows->Registry().Count(kTrkList) == 0)
+        m_windows->Open(kTrkList);
 }
 
 void CMainFrame::ApplyPatchBase()

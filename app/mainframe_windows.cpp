@@ -27,7 +27,8 @@ void CMainFrame::CreateWindowArea()
     setCentralWidget(m_mdi);
     m_clipboard = std::make_unique<QtClipboard>();
     // Paste and Save Clipboard follow what any program puts on the clipboard.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::RefreshCommands);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::ClipboardChanged);
+    ReadClipboardFormats();
     m_windows = std::make_unique<SongWindows>(m_mdi, m_doc);
     m_windows->savedLayout = [this] { return ReadWindowLayout(m_store); };
     m_windows->kindIcon = [this](int viewType) {
@@ -63,13 +64,23 @@ ActiveContext CMainFrame::ProgramContext() const
     context.trackCount = song.trackCount;
     context.from = song.from;
     context.to = song.to;
-    if (m_clipboard) {
-        context.clipboardHasMidiFile = m_clipboard->Has(kMimeMidi);
-        context.clipboardHasSection = m_clipboard->Has(kMimeSection);
-    }
+    context.clipboardHasMidiFile = m_clipboardHasMidi;
+    context.clipboardHasSection = m_clipboardHasSection;
     if (m_transport)
         context.transport = m_transport->Core().State();
     return context;
+}
+
+void CMainFrame::ReadClipboardFormats()
+{
+    m_clipboardHasMidi = m_clipboard->Has(kMimeMidi);
+    m_clipboardHasSection = m_clipboard->Has(kMimeSection);
+}
+
+void CMainFrame::ClipboardChanged()
+{
+    ReadClipboardFormats();
+    RefreshCommands();
 }
 
 }  // namespace kv

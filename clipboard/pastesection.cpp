@@ -10,6 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/messages.h"
 #include "song/song.h"
+#include "song/sorttrack.h"
 #include "song/timemaps.h"
 #include "song/tonote.h"
 #include "song/trackstore.h"
@@ -44,17 +45,6 @@ struct PasteContext {
 bool ByTime(const Event& a, const Event& b)
 {
     return a.time < b.time;
-}
-
-// The Track menu's time sort: a Shell sort halving its gap. It is not
-// stable, and events of one tick play in stored order, so a paste sorts with
-// exactly this procedure to leave the order the Track menu would.
-void ShellSortByTime(Event* ev, int32_t n)
-{
-    for (int32_t gap = n / 2; gap > 0; gap /= 2)
-        for (int32_t i = gap; i < n; ++i)
-            for (int32_t j = i - gap; j >= 0 && ev[j].time > ev[j + gap].time; j -= gap)
-                std::swap(ev[j], ev[j + gap]);
 }
 
 void FreePayloads(Song& song, int track, const Event* ev, int32_t count)
@@ -178,7 +168,7 @@ void PlaceSelection(const PasteContext& c, Track& t, Event* ev, int32_t base, in
     for (int32_t k = base; k < base + got; ++k)
         ev[k].SetSelected(true);
     int32_t n = base + got;
-    ShellSortByTime(ev, n);
+    SortEventsByTime(ev, n);
     if (!c.keepWaves)
         n = int32_t(
             std::remove_if(ev, ev + n,
@@ -186,7 +176,7 @@ void PlaceSelection(const PasteContext& c, Track& t, Event* ev, int32_t base, in
             ev);
     if (c.header.timebase != c.song.timebase) {
         EachSelected(ev, n, [&](Event& e) { e.time = int32_t(c.Scale(e.time)); });
-        ShellSortByTime(ev, n);
+        SortEventsByTime(ev, n);
         EachSelected(ev, n, [&](Event& e) {
             if (e.Kind() == EventKind::NoteOn)
                 e.value = int32_t(std::clamp<int64_t>(c.Scale(e.value), 1, kOpenEnd));
@@ -194,7 +184,7 @@ void PlaceSelection(const PasteContext& c, Track& t, Event* ev, int32_t base, in
     }
     if (c.at != 0) {
         EachSelected(ev, n, [&](Event& e) { e.time = int32_t(e.time + c.at); });
-        ShellSortByTime(ev, n);
+        SortEventsByTime(ev, n);
     }
     const int channel = TrackChannel(c, t);
     EachSelected(ev, n, [&](Event& e) {

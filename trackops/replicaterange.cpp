@@ -9,7 +9,7 @@
 #include "platform/messages.h"
 #include "song/song.h"
 #include "song/trackstore.h"
-#include "trackops/sorttrack.h"
+#include "song/sorttrack.h"
 #include "trackops/ticks.h"
 
 namespace kv {

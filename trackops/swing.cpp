@@ -7,7 +7,7 @@
 #include "song/song.h"
 #include "song/trackstore.h"
 #include "trackops/fastdivide.h"
-#include "trackops/sorttrack.h"
+#include "song/sorttrack.h"
 #include "trackops/ticks.h"
 
 namespace kv {

@@ -11,7 +11,7 @@
 #include "settings/programfolder.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
-#include "tools/kvtool/sharefolder.h"
+#include "transport/midilibrary.h"
 #include "views/trklistcells.h"
 #include "views/trklistcolumns.h"
 
@@ -66,7 +66,7 @@ int RunTracks(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     PatchLibrary patches(s.messages, assignments, sets, folder);
-    patches.EnsureDatabase(std::filesystem::path(ToolShareFolder()) / "patches");
+    patches.EnsureDatabase(std::filesystem::path(ShareFolder(ProgramDirectory())) / "patches");
     patches.SetPorts({});
     patches.LoadAssignments();
     const int patchBase = 1;

@@ -18,7 +18,7 @@
 #include "trackops/humanize.h"
 #include "trackops/quantize.h"
 #include "trackops/slide.h"
-#include "trackops/sorttrack.h"
+#include "song/sorttrack.h"
 #include "trackops/swing.h"
 #include "trackops/transform.h"
 #include "trackops/transpose.h"

@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "document/tests/docfixture.h"
 #include "song/eventops.h"
 #include "song/trackstore.h"
 #include "trackops/changeform.h"
 #include "trackops/slideform.h"
+#include "trackops/tests/onenotesong.h"
 #include "trackops/timingforms.h"
 #include "trackops/transformform.h"
 #include "trackops/transposeform.h"
@@ -45,32 +45,8 @@ struct ScriptedDialogs : TrackMenuDialogs {
     bool Adjustments(AdjustForm& f) override { return Show("Adjustments", f, adjust); }
 };
 
-// The shipped default song: the conductor and sixteen channel tracks.
-struct MenuFixture : test::DocFixture {
-    MenuFixture()
-    {
-        doc->SetDefaultSongFile(test::ShippedDefaultSong());
-        EXPECT_TRUE(doc->OnNewDocument());
-        LockNotes(doc->song(), 1, false);
-        Event note;
-        note.time = 59;
-        note.status = 0x90;
-        note.data1 = 60;
-        note.data2 = 100;
-        note.value = 30;
-        InsertEvent(doc->song(), 1, note, 0, false);
-        Unlock(doc->song(), 1, true);
-        doc->journal().Discard();
-        doc->SetModifiedFlag(false);
-    }
-    const Event& Note() const
-    {
-        const Track& t = doc->song().tracks[1];
-        for (int32_t i = 0; i < t.eventCount; ++i)
-            if (t.events[size_t(i)].Kind() == EventKind::NoteOn)
-                return t.events[size_t(i)];
-        return t.events[0];
-    }
+// The one-note song and the Track menu's commands over scripted dialogs.
+struct MenuFixture : test::OneNoteSong {
     ScriptedDialogs dialogs;
     TrackMenuCommands commands{*doc, dialogs};
 };

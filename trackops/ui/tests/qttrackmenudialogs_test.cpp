@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "document/tests/docfixture.h"
 #include "song/eventops.h"
 #include "song/trackstore.h"
 #include "trackops/adjustments.h"
+#include "trackops/tests/onenotesong.h"
 #include "trackops/ui/tests/dialogtesting.h"
 
 namespace kv {
@@ -103,33 +103,9 @@ TEST(QtTrackMenuDialogs, EachRunsModallyOverTheParentAndSaysOkOrCancel)
     }
 }
 
-// The shipped default song (120 ticks per quarter note) with one note at
-// 59 in track 1, and the Track menu's commands over the program's dialogs.
-struct MenuFixture : test::DocFixture {
-    MenuFixture()
-    {
-        doc->SetDefaultSongFile(test::ShippedDefaultSong());
-        EXPECT_TRUE(doc->OnNewDocument());
-        LockNotes(doc->song(), 1, false);
-        Event note;
-        note.time = 59;
-        note.status = 0x90;
-        note.data1 = 60;
-        note.data2 = 100;
-        note.value = 30;
-        InsertEvent(doc->song(), 1, note, 0, false);
-        Unlock(doc->song(), 1, true);
-        doc->journal().Discard();
-        doc->SetModifiedFlag(false);
-    }
-    int32_t NoteTime() const
-    {
-        const Track& t = doc->song().tracks[1];
-        for (int32_t i = 0; i < t.eventCount; ++i)
-            if (t.events[size_t(i)].Kind() == EventKind::NoteOn)
-                return t.events[size_t(i)].time;
-        return -1;
-    }
+// The one-note song and the Track menu's commands over the program's dialogs.
+struct MenuFixture : test::OneNoteSong {
+    int32_t NoteTime() const { return Note().Kind() == EventKind::NoteOn ? Note().time : -1; }
     QtTrackMenuDialogs dialogs{nullptr};
     TrackMenuCommands commands{*doc, dialogs};
 };

@@ -1,4 +1,4 @@
-#include "trackops/sorttrack.h"
+#include "song/sorttrack.h"
 
 #include <algorithm>
 #include <new>
