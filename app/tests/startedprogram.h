@@ -37,12 +37,16 @@ struct Started {
     enum class Store { Memory, Files };
 
     std::filesystem::path folder;
+    bool ownFolder;
     std::unique_ptr<SettingsStore> ownStore;
     SettingsStore& store;  // ownStore's, while it lives
     std::unique_ptr<Program> program;
 
-    explicit Started(const std::string& file = "", Store kind = Store::Memory)
-        : folder(FreshTestFolder()),
+    // At a folder given, the folder is the caller's: it is kept afterwards,
+    // so that a second program can start over what the first one left.
+    explicit Started(const std::string& file = "", Store kind = Store::Memory, std::filesystem::path at = {})
+        : folder(at.empty() ? FreshTestFolder() : at),
+          ownFolder(at.empty()),
           ownStore(kind == Store::Memory ? std::unique_ptr<SettingsStore>(std::make_unique<MemorySettings>())
                                          : std::make_unique<QtSettings>(SettingsFolder().string())),
           store(*ownStore)
@@ -56,7 +60,8 @@ struct Started {
     {
         program.reset();
         ownStore.reset();
-        std::filesystem::remove_all(folder);
+        if (ownFolder)
+            std::filesystem::remove_all(folder);
     }
     std::filesystem::path ProgramFolder() const { return folder / "program"; }
     std::filesystem::path SettingsFolder() const { return folder / "settings"; }

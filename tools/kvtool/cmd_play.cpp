@@ -2,10 +2,7 @@
 // same packing, mute filtering, count-in, chase, reset at stop and rewind as
 // the main window's Play), headless, to a named output or into the engine's
 // capture port.
-#include <signal.h>
-
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -17,6 +14,8 @@
 #include "tools/kvtool/cmd_engine.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
+#include "tools/kvtool/toolrun.h"
+#include "tools/kvtool/tooltime.h"
 #include "transport/programtransport.h"
 #include "transport/wakeloop.h"
 
@@ -31,56 +30,6 @@ constexpr const char* kPlayUsage =
     "(\"5:2:000\") or plain ticks.\n"
     "--capture plays into the engine's capture port and writes one line per message sent:\n"
     "microseconds after the first message, output port, bytes in hexadecimal.\n";
-
-// The window's side of the transport: only the song position.
-class ToolHost : public TransportHost {
-public:
-    int32_t SongPosition() const override { return m_position; }
-    void GoToTime(int32_t tick, bool) override { m_position = tick; }
-    void SetPosition(int32_t tick) { m_position = tick; }
-
-private:
-    int32_t m_position = 0;
-};
-
-std::atomic<bool> g_interrupted{false};
-
-void OnInterrupt(int)
-{
-    g_interrupted.store(true);
-}
-
-bool IsTimeText(const std::string& text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789.:/ ") == std::string::npos;
-}
-
-// A time as the position field takes it, or plain ticks (all digits).
-// Scripts also write a measure time with colons only ("5:2:000"): with two
-// colons the text cannot be beats:ticks, so it is read as measure:beat:tick.
-int32_t ParseToolTime(const Song& song, const std::string& text)
-{
-    if (std::count(text.begin(), text.end(), ':') == 2 && text.find('.') == std::string::npos) {
-        std::string measureTime = text;
-        measureTime[measureTime.find(':')] = '.';
-        return ParseTime(TimeParamsOf(song), measureTime, true);
-    }
-    if (text.find_first_not_of("0123456789") != std::string::npos)
-        return ParseTime(TimeParamsOf(song), text, true);
-    // More digits than any tick needs saturate, as typed times do.
-    return text.size() > 10 ? INT32_MAX : int32_t(std::min<long long>(std::stoll(text), INT32_MAX));
-}
-
-bool HasOutput(const MidiLibrary& lib, const std::string& port)
-{
-    for (int32_t i = 0; i < lib.GetDeviceCount(0); ++i) {
-        char name[32] = "";
-        lib.GetDeviceName(0, i, name, sizeof name);
-        if (port == name)
-            return true;
-    }
-    return false;
-}
 
 // One line per captured message: its time after the first, the output port
 // (the capture port is the only one configured: 0) and its bytes. The capture
@@ -164,7 +113,7 @@ int RunPlay(int argc, char** argv)
     if (!transport.Engine().EnsureLoaded())
         return kExitFailed;
     const MidiLibrary& lib = *transport.Engine().Lib();
-    if (!HasOutput(lib, port)) {
+    if (!HasDevice(lib, 0, port)) {
         std::fprintf(stderr, "kvtool play: no MIDI output named '%s' (see kvtool devices)\n", port.c_str());
         return kExitFailed;
     }
@@ -189,20 +138,20 @@ int RunPlay(int argc, char** argv)
         lib.CaptureClear();
 
     host.SetPosition(from);
-    signal(SIGINT, OnInterrupt);
+    CatchInterrupt(true);
     transport.OnCommand(kCmdPlay);
     if (!transport.IsPlaying()) {
         // The transport has said why (a timebase the engine cannot play,
         // a track it refused, no connection).
-        signal(SIGINT, SIG_DFL);
+        CatchInterrupt(false);
         return kExitFailed;
     }
     // A week: a run that long has hung.
     constexpr int64_t kLongestRunMs = 7LL * 24 * 3600 * 1000;
     const bool stopped = RunUntilStopped(transport, loop, kLongestRunMs, [&] {
-        return g_interrupted.load() || (to > 0 && lib.GetValue(kValSongTicks) >= to);
+        return Interrupted() || (to > 0 && lib.GetValue(kValSongTicks) >= to);
     });
-    signal(SIGINT, SIG_DFL);
+    CatchInterrupt(false);
     if (!stopped) {
         std::fprintf(stderr, "kvtool play: the run did not end\n");
         return kExitFailed;

@@ -29,6 +29,11 @@ constexpr Command kCommands[] = {
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
     {"play", "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]",
      "play a song file through the program's transport", RunPlay},
+    {"record",
+     "-o OUT.mid [--play SONG] [--port NAME] [--in NAME]... [--seconds S] [--count-in M] "
+     "[--metronome off|on|accented] [--filter BITS] [--sysex] [--into N [--merge]] [--trim FROM..TO | "
+     "--no-trim]",
+     "record from MIDI inputs into a track, as Record does", RunRecord},
     {"timing", "[--seconds N] [--load]", "measure playback timing into the capture port", RunTiming},
     {"commands", "", "the program's commands: id, menu, key and prompt", RunCommands},
     {"clip", "copy|copy-section|info|paste-tracks|paste-section ...",

@@ -3,6 +3,8 @@
 // records, at the simulated time of sending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +203,49 @@ TEST_F(RecordTest, APunchedTrackIsSilentBetweenFromAndToWhileRecording)
         EXPECT_EQ(notes, punched ? (std::vector<std::string>{"3C", "40"})
                                  : (std::vector<std::string>{"3C", "3E", "40"}));
     }
+}
+
+// A run with a count-in of one 4/4 measure: the metronome clicks the
+// measure's four beats, half a second apart at 120 beats per minute, before
+// the song's first note; a note played one second after the song started is
+// recorded two beats in (240 ticks), not counted from the first click.
+TEST_F(RecordTest, TheCountInClicksAMeasureBeforeTheSongAndTheTakeCountsFromTheSongsStart)
+{
+    settings.metro = 1;
+    settings.countIn = 1;
+    lib().CaptureClear();
+    ASSERT_TRUE(transport->OnCommand(kCmdRecord));
+    ASSERT_TRUE(transport->Core().IsRecording());
+    const std::string songNote = "90 3C 64";
+    int64_t songStartUs = -1;
+    for (int i = 0; i < 5000 && songStartUs < 0; ++i) {
+        Tick();
+        for (const test::TimedMessage& m : test::CapturedTimedMessages(lib()))
+            if (m.text == songNote)
+                songStartUs = m.us;
+    }
+    ASSERT_GE(songStartUs, 0) << "the song's note never came";
+    std::vector<int64_t> clicks;
+    // A click is a note on the metronome's channel (both clicks share it).
+    char click[4];
+    std::snprintf(click, sizeof click, "%02X ", 0x90 | settings.metCh2);
+    for (const test::TimedMessage& m : test::CapturedTimedMessages(lib()))
+        if (m.us < songStartUs && m.text.rfind(click, 0) == 0 && m.text.substr(6) != "00")
+            clicks.push_back(m.us);
+    ASSERT_EQ(clicks.size(), 4u) << "one click a beat";
+    for (size_t i = 1; i < clicks.size(); ++i)
+        EXPECT_EQ(clicks[i] - clicks[i - 1], 500000) << "beat " << i;
+
+    // One second after the song's start (the loop above may have passed it).
+    const int64_t nowUs = int64_t(lib().GetValue(kValEngineMs)) * 1000;
+    Tick(int(std::max<int64_t>(0, songStartUs + 1000000 - nowUs) / 1000));
+    lib().SendShortToPort(kLoopbackPort, 0x90, 62, 100);
+    Tick(10);
+    lib().SendShortToPort(kLoopbackPort, 0x80, 62, 0);
+    Tick(10);
+    StopAndWait();
+    ASSERT_EQ(host.forms.size(), 1u);
+    EXPECT_EQ(host.forms[0].firstTime, 240);
 }
 
 TEST_F(RecordTest, AnOverflowStopsTheRunWith324AndKeepsWhatWasRecorded)
