@@ -134,7 +134,11 @@ void KVSpinButton::SetEditText(const std::string& text)
     if (m_edit == nullptr)
         return;
     m_edit->setText(QString::fromStdString(text));
-    m_edit->selectAll();
+    // Typing replaces the value the arrows set. Only the field that has (or
+    // gets back, with its window) the focus is selected: otherwise every
+    // field of a dialog shows highlighted. Tab into a field selects it anyway.
+    if (m_edit->window()->focusWidget() == m_edit)
+        m_edit->selectAll();
 }
 
 QRect KVSpinButton::ArrowRect() const
