@@ -93,7 +93,9 @@ void CMainFrame::FocusNowField()
 bool CMainFrame::OfferRecordInput()
 {
     EngineBinding& engine = m_transport->Engine();
-    if (engine.Lib() == nullptr || engine.HasRecordInput())
+    // Without an output the engine takes no input either: Record then says
+    // that no devices are chosen (336), as Play does.
+    if (engine.Lib() == nullptr || engine.OutputCount() == 0 || engine.HasRecordInput())
         return true;
     const std::vector<std::string> inputs = engine.InputDeviceNames();
     if (inputs.empty())

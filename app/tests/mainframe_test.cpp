@@ -454,6 +454,28 @@ TEST(CMainFrame, UpdateTimerBelowTenRefreshesThePositionWhilePlaying)
     }
 }
 
+// With no output chosen there is nothing to record through: Record says so
+// (336) instead of offering inputs the engine cannot open without one.
+TEST(CMainFrame, RecordWithoutAnyDeviceSays336AndOffersNothing)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    ASSERT_EQ(s.program->transport().Engine().OutputCount(), 0);
+    CMainFrame& f = s.frame();
+    int offered = 0;
+    f.chooseRecordInput = [&](const std::vector<std::string>&) {
+        ++offered;
+        return std::string("Kelvane Loopback In");
+    };
+    BoxCatcher boxes(QMessageBox::Ok);
+    f.ActionNamed("actionRecord")->trigger();
+    EXPECT_EQ(offered, 0);
+    ASSERT_EQ(boxes.caught.size(), 1u);
+    EXPECT_TRUE(boxes.caught[0].text.startsWith("No MIDI devices have been selected."))
+        << boxes.caught[0].text.toStdString();
+    EXPECT_FALSE(s.program->transport().IsPlaying());
+}
+
 // Record without a record input offers the input devices: Cancel records
 // nothing and changes nothing; a choice becomes the record input, is kept in
 // the settings and the take starts; with an input nothing is asked.
