@@ -190,10 +190,12 @@ int32_t MidiLibStop()
         engine.Notify(ML_STOPPED, 5, engine.Run().clockTicks.load(std::memory_order_acquire));
         return 1;
     }
-    int32_t stopped = Player::Get().Stop();
-    // Nothing more is recorded once the program asked to stop.
+    // Nothing more is recorded once the program asked to stop. The streams
+    // end before the stop is handed to the timer thread, so that their
+    // reports (the byte counts of the last blocks) come before its
+    // ML_STOPPED, on which the program reads the take.
     recorder.EndStreams();
-    return stopped;
+    return Player::Get().Stop();
 }
 
 int32_t MidiLibReleaseTracks()

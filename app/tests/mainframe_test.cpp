@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "platform/qt/tests/boxcatcher.h"
 #include "song/song.h"
 #include "transport/programtransport.h"
+#include "transport/ui/recordresultdialog.h"
 #include "windows/tests/windowfixture.h"
 #include "windows/ui/songframe.h"
 #include "windows/ui/songwindows.h"
@@ -474,6 +476,49 @@ TEST(CMainFrame, RecordWithoutAnyDeviceSays336AndOffersNothing)
     EXPECT_TRUE(boxes.caught[0].text.startsWith("No MIDI devices have been selected."))
         << boxes.caught[0].text.toStdString();
     EXPECT_FALSE(s.program->transport().IsPlaying());
+}
+
+// Keeps the event loop turning until done() or about ms have passed.
+void TurnUntil(
+    int ms, const std::function<bool()>& done = [] { return false; })
+{
+    for (int i = 0; i < ms && !done(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+// The two-track song played into the loopback and recorded from it, after a
+// run that only played: the Record dialog gets the song's three events. (The
+// end of the take used to be reported after the stop now and then, and the
+// take was read as empty: "Nothing was recorded".)
+TEST(CMainFrame, ASongPlayedIntoTheLoopbackIsRecordedAfterAPlayRun)
+{
+    Started s(KV_SOURCE_DIR "/tools/kvtool/tests/twotracks.mid");
+    ASSERT_TRUE(s.program->StartUp());
+    s.program->messages().SetUnattended(true);
+    ProgramTransport& transport = s.program->transport();
+    ASSERT_TRUE(transport.ChooseOutput("Kelvane Loopback Out"));
+    ASSERT_TRUE(transport.Engine().ChooseInput("Kelvane Loopback In"));
+    CMainFrame& f = s.frame();
+    std::string summary;
+    OnDialog<RecordResultDialog> ok([&](RecordResultDialog& dialog) {
+        summary = dialog.Summary()->text().toStdString();
+        return false;
+    });
+    const auto stopped = [&] { return !transport.IsPlaying(); };
+    f.ActionNamed("actionPlay")->trigger();
+    TurnUntil(500);
+    transport.OnCommand(kCmdStop);
+    TurnUntil(3000, stopped);
+    f.ActionNamed("actionRecord")->trigger();
+    ASSERT_TRUE(transport.IsPlaying());
+    // The song is 1.5 s long.
+    TurnUntil(2000);
+    transport.OnCommand(kCmdStop);
+    TurnUntil(3000, stopped);
+    ASSERT_TRUE(ok.seen) << "the Record dialog came";
+    EXPECT_EQ(summary.rfind("3 events were recorded, starting at 1.1:000", 0), 0u) << summary;
 }
 
 // Record without a record input offers the input devices: Cancel records

@@ -248,6 +248,26 @@ TEST_F(RecordingTest, NotesHeldThroughThruEndWhenTheRemapChanges)
     EndTake(block);
 }
 
+// The program reads the take's last block when the run has stopped, with
+// the byte count the end of the stream reported: that report must come
+// before the stop's, whichever thread ends the run.
+TEST_F(RecordingTest, TheTakesEndIsReportedBeforeTheStop)
+{
+    uint32_t block = StartTake();
+    Go();
+    In({0x90, 60, 100});
+    RunTo(100);
+    TakeAll();
+    ASSERT_EQ(MidiLibStop(), 1);
+    clock.Advance(1000);
+    std::vector<uint32_t> order;
+    for (const MidiLibMessage& m : TakeAll())
+        if (m.message == ML_RECORD_ENDED || m.message == ML_STOPPED)
+            order.push_back(m.message);
+    EXPECT_EQ(order, (std::vector<uint32_t>{ML_RECORD_ENDED, ML_STOPPED}));
+    MidiLibFreeBlock(block);
+}
+
 TEST_F(RecordingTest, WhatTheProgramSendsIsRecordedInStream65534)
 {
     uint32_t block = MidiLibAllocBlock(256);

@@ -248,6 +248,21 @@ TEST_F(RecordTest, TheCountInClicksAMeasureBeforeTheSongAndTheTakeCountsFromTheS
     EXPECT_EQ(host.forms[0].firstTime, 240);
 }
 
+// A run that only played leaves the inputs as a take needs them.
+TEST_F(RecordTest, ATakeAfterAPlayRunRecords)
+{
+    settings.aReset = true;
+    ASSERT_TRUE(transport->OnCommand(kCmdPlay));
+    Tick(100);
+    StopAndWait();
+    StartRecording();
+    PlayNotes(2);
+    StopAndWait();
+    EXPECT_TRUE(messages.numbers().empty()) << ::testing::PrintToString(messages.numbers());
+    ASSERT_EQ(host.forms.size(), 1u);
+    EXPECT_EQ(host.forms[0].count, 2);
+}
+
 TEST_F(RecordTest, AnOverflowStopsTheRunWith324AndKeepsWhatWasRecorded)
 {
     StartRecording();
