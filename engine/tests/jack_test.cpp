@@ -6,14 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/devices/rtmidibackend.h"
+#include "engine/recordstream.h"
 #include "engine/tests/enginefixture.h"
+#include "engine/tests/takereader.h"
 
 namespace kv::engine::testing {
 namespace {
@@ -23,12 +27,19 @@ bool JackdInstalled()
     return access("/usr/bin/jackd", X_OK) == 0;
 }
 
-// A second JACK client that sends back on "out" whatever arrives on "in".
+// A second JACK client that sends back on "out" whatever arrives on "in",
+// and can play messages of its own on "out" like a keyboard would.
 struct EchoPeer {
     jack_client_t* client = nullptr;
     jack_port_t* in = nullptr;
     jack_port_t* out = nullptr;
     std::atomic<uint64_t> cycles{0};
+    // What Play hands over: fixed before playing starts, then read only by
+    // the process callback, a few messages per cycle.
+    static constexpr size_t kPerCycle = 3;
+    std::vector<std::vector<uint8_t>> toPlay;
+    std::atomic<size_t> playable{0};
+    std::atomic<size_t> played{0};
 
     static int Process(jack_nframes_t frames, void* arg)
     {
@@ -43,7 +54,23 @@ struct EchoPeer {
             if (jack_midi_event_get(&event, inBuffer, i) == 0)
                 jack_midi_event_write(outBuffer, event.time, event.buffer, event.size);
         }
+        // Several messages at distinct frames of one cycle, and the rest in
+        // later cycles.
+        size_t next = peer->played.load(std::memory_order_relaxed);
+        const size_t end = std::min(next + kPerCycle, peer->playable.load(std::memory_order_acquire));
+        for (jack_nframes_t frame = 10; next < end; ++next, frame += 10) {
+            const std::vector<uint8_t>& m = peer->toPlay[next];
+            if (jack_midi_event_write(outBuffer, frame, m.data(), m.size()) != 0)
+                break;
+        }
+        peer->played.store(next, std::memory_order_release);
         return 0;
+    }
+    // Any thread, once: the messages go out over the next cycles.
+    void Play(std::vector<std::vector<uint8_t>> messages)
+    {
+        toPlay = std::move(messages);
+        playable.store(toPlay.size(), std::memory_order_release);
     }
     bool Open()
     {
@@ -190,6 +217,68 @@ TEST_F(EngineJackTest, MessagesGoOutThroughJackAndComeBack)
     EXPECT_EQ(echoes[0].wParam, 0);
     EXPECT_EQ(echoes[0].lParam, 0x923D63);
     EXPECT_EQ(echoes[1].lParam, 0xB20764);
+}
+
+// A take recorded from a JACK input holds what was played there, whole and
+// in order: notes, a controller, a bend, a program and a system exclusive
+// message, some within one cycle and some in later ones. The times come
+// from the server's cycles, so only their order and range are checked.
+TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrder)
+{
+    const char* peerIn = "KV Echo Peer:in";
+    const char* peerOut = "KV Echo Peer:out";
+    ConfigureAndConnect(("D0," + KeyText(peerIn) + ";" + KeyText(peerOut)).c_str());
+    ASSERT_TRUE(ConnectionsActive());
+    // Nothing the engine sends to the peer may come back into the take.
+    ASSERT_EQ(MidiLibSetOption(kOptSendClockOff, 0), 1);
+    ASSERT_EQ(MidiLibSetOption(kOptSendRealTimeOff, 0), 1);
+    ASSERT_EQ(MidiLibSetTimebase(96), 1);
+    ASSERT_EQ(MidiLibSetFlag(kFlagRecordSysEx, 1), 1);
+    ASSERT_EQ(MidiLibSetFlag(kFlagRecordedNotify, 1), 1);
+    const std::vector<std::vector<uint8_t>> played = {
+        {0x90, 60, 100}, {0xB0, 7, 90},  {0xE0, 0, 64},    {0xF0, 0x7D, 1, 2, 3, 0xF7},
+        {0xC1, 5},       {0x91, 64, 80}, {0x80, 60, 0},    {0x91, 64, 0},
+        {0xB0, 64, 127}, {0xD1, 33},     {0xE1, 127, 127},
+    };
+    const uint32_t block = MidiLibAllocBlock(4096);
+    ASSERT_EQ(MidiLibStartRecordStream(block, kInputStream), 1) << "error " << PeekError();
+    ASSERT_EQ(MidiLibGo(), 1) << "error " << PeekError();
+    m_peer.Play(played);
+    // Counted as they are recorded; the wait has room for a loaded machine.
+    size_t recorded = 0;
+    for (int i = 0; i < 1000 && recorded < played.size(); ++i) {
+        for (const MidiLibMessage& m : TakeAll())
+            recorded += m.message == ML_EVENT_RECORDED;
+        if (recorded < played.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(recorded, played.size());
+    ASSERT_EQ(MidiLibStop(), 1);
+    int32_t bytes = -1;
+    for (int i = 0; i < 500 && bytes < 0; ++i) {
+        for (const MidiLibMessage& m : TakeAll())
+            if (m.message == ML_RECORD_ENDED && m.wParam == kInputStream)
+                bytes = m.lParam;
+        if (bytes < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(bytes, 0);
+    std::vector<TakeEvent> take = ReadTake(BlockBytes(block, static_cast<uint32_t>(bytes)));
+    ASSERT_FALSE(take.empty());
+    EXPECT_EQ(take.back(), (TakeEvent{take.back().tick, {0xFF, 0x2F}}));
+    take.pop_back();
+    ASSERT_EQ(take.size(), played.size());
+    // A minute at the default 120 beats per minute is far more than the take
+    // can span.
+    const int64_t bound = 96 * 2 * 60;
+    for (size_t i = 0; i < take.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(take[i].bytes, played[i]);
+        EXPECT_GE(take[i].tick, i == 0 ? 0 : take[i - 1].tick);
+        EXPECT_LT(take[i].tick, bound);
+    }
+    ASSERT_EQ(MidiLibReleaseTracks(), 1);
+    MidiLibFreeBlock(block);
 }
 
 }  // namespace
