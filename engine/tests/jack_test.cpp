@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,13 @@ protected:
         // by the virtual-port tests.
         GTEST_SKIP() << "the JACK round trip is not run under ThreadSanitizer";
 #endif
+        // One private server at a time on this machine: servers started side
+        // by side (ctest runs the JACK tests in parallel) share JACK's
+        // registry in shared memory, and a client of one may then fail to
+        // open. The lock goes with the process if it dies.
+        m_lock = open("/tmp/kv-jackd-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_lock >= 0)
+            flock(m_lock, LOCK_EX);
         EngineTest::SetUp();
         m_name = "kvtest" + std::to_string(getpid());
         setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
@@ -151,6 +159,9 @@ protected:
             }
         }
         unsetenv("JACK_DEFAULT_SERVER");
+        if (m_lock >= 0)
+            close(m_lock);
+        m_lock = -1;
     }
     bool OurPortVisible()
     {
@@ -177,6 +188,7 @@ protected:
         return false;
     }
     std::string m_name;
+    int m_lock = -1;
     pid_t m_server = 0;
     EchoPeer m_peer;
 };
@@ -254,14 +266,20 @@ TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrder)
     }
     ASSERT_EQ(recorded, played.size());
     ASSERT_EQ(MidiLibStop(), 1);
+    // The take's end is reported at once, the run's stop by the engine's
+    // timer thread after it.
     int32_t bytes = -1;
-    for (int i = 0; i < 500 && bytes < 0; ++i) {
-        for (const MidiLibMessage& m : TakeAll())
+    bool stopped = false;
+    for (int i = 0; i < 500 && (bytes < 0 || !stopped); ++i) {
+        for (const MidiLibMessage& m : TakeAll()) {
             if (m.message == ML_RECORD_ENDED && m.wParam == kInputStream)
                 bytes = m.lParam;
-        if (bytes < 0)
+            stopped = stopped || m.message == ML_STOPPED;
+        }
+        if (bytes < 0 || !stopped)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ASSERT_TRUE(stopped);
     ASSERT_GT(bytes, 0);
     std::vector<TakeEvent> take = ReadTake(BlockBytes(block, static_cast<uint32_t>(bytes)));
     ASSERT_FALSE(take.empty());
