@@ -232,10 +232,11 @@ TEST_F(EngineJackTest, MessagesGoOutThroughJackAndComeBack)
 }
 
 // A take recorded from a JACK input holds what was played there, whole and
-// in order: notes, a controller, a bend, a program and a system exclusive
-// message, some within one cycle and some in later ones. The times come
-// from the server's cycles, so only their order and range are checked.
-TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrder)
+// in order, also when the device then vanishes: notes, a controller, a
+// bend, a program and a system exclusive message, some within one cycle and
+// some in later ones. The times come from the server's cycles, so only
+// their order and range are checked.
+TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrderAfterTheDeviceVanished)
 {
     const char* peerIn = "KV Echo Peer:in";
     const char* peerOut = "KV Echo Peer:out";
@@ -265,6 +266,10 @@ TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrder)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(recorded, played.size());
+    // The device vanishes mid-take (its client and ports go): the run goes
+    // on, and the take keeps everything that came before.
+    m_peer.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(MidiLibStop(), 1);
     // The take's end is reported at once, the run's stop by the engine's
     // timer thread after it.
