@@ -73,6 +73,13 @@ int MergeTracks(Song& song, const MergeParams& params, const TrackRoom& room, co
     {
         UndoStep step(song, "Track Merge");
         ShowProgress(song, options, 0, total);
+        // Room for all of them at once spares growing the destination for
+        // each source; each source still asks for its own room, and one
+        // refused is reported and skipped as before.
+        int64_t all = song.tracks[params.into].eventCount;
+        for (int source : sources)
+            all += song.tracks[source].eventCount;
+        ReserveRoom(song, params.into, all);
         for (int source : sources) {
             if (MergeInto(song, params.into, source, room))
                 merged.push_back(source);

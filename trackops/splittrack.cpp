@@ -37,12 +37,13 @@ bool IsKeyed(const Event& e)
     return e.Kind() == EventKind::NoteOn || e.Kind() == EventKind::KeyPres;
 }
 
-// One group to a new track in the next-track row: its events in order,
-// their payloads copied. False (337) when the row cannot hold them.
-bool MakeTrack(Song& song, int source, const std::vector<int32_t>& indices, const TrackRoom& room)
+// One group to a new track in the next-track row: its events first..last
+// (copies of the source's, in order), their payloads copied from the
+// source's heap. False (337) when the row cannot hold them.
+bool MakeTrack(Song& song, int source, const Event* first, const Event* last, const TrackRoom& room)
 {
     const int next = song.trackCount;
-    if (!room(song, next, int64_t(indices.size()))) {
+    if (!room(song, next, int64_t(last - first))) {
         if (song.messages)
             song.messages->ShowInfo(337);
         return false;
@@ -50,10 +51,9 @@ bool MakeTrack(Song& song, int source, const std::vector<int32_t>& indices, cons
     Event* out = LockNotes(song, next, true);
     if (!out)
         return false;
-    const Event* in = song.tracks[source].events.data();
     Track& t = song.tracks[next];
-    for (const int32_t i : indices) {
-        Event e = in[i];
+    for (const Event* in = first; in != last; ++in) {
+        Event e = *in;
         if (e.HasPayload())
             e.value = CopyPayload(song, source, next, e.value);
         out[t.eventCount++] = e;
@@ -87,36 +87,50 @@ int SplitTrack(Song& song, int track, const SplitParams& params, const TrackRoom
         return -1;
     const int groups = GroupCount(params.mode);
     const Track& source = song.tracks[track];
-    // Each group's events by index, in order, and how many the mode sorts:
-    // a group that would take all of those stays.
-    std::vector<std::vector<int32_t>> members(static_cast<size_t>(groups));
-    int64_t sorted = 0;
+    const int32_t n = source.eventCount;
+    // Each event's group (one walk), then the events of each group side by
+    // side in order (a counting sort: one more walk, where gathering each
+    // group from the whole track would read all of it once per group), and
+    // how many the mode sorts: a group that would take all of those stays.
+    std::vector<int8_t> groupOf;
+    std::vector<Event> staged;
     try {
-        for (int32_t i = 0; i < source.eventCount; ++i) {
-            const int g = SplitGroup(source.events[size_t(i)], params);
-            if (g == kNotSorted)
-                continue;
-            ++sorted;
-            if (g >= 0)
-                members[size_t(g)].push_back(i);
-        }
+        groupOf.resize(size_t(n));
+        staged.resize(size_t(n));
     } catch (const std::bad_alloc&) {
         if (song.messages)
             song.messages->ShowInfo(337);
         return 0;
     }
+    std::vector<int32_t> start(size_t(groups) + 1, 0);
+    int64_t sorted = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int g = SplitGroup(source.events[size_t(i)], params);
+        groupOf[size_t(i)] = int8_t(g);
+        sorted += g != kNotSorted;
+        if (g >= 0)
+            ++start[size_t(g) + 1];
+    }
+    for (int g = 0; g < groups; ++g)
+        start[size_t(g) + 1] += start[size_t(g)];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    for (int32_t i = 0; i < n; ++i)
+        if (const int g = groupOf[size_t(i)]; g >= 0)
+            staged[size_t(fill[size_t(g)]++)] = source.events[size_t(i)];
+
     std::vector<bool> moved(size_t(groups), false);
     int made = 0;
     for (int g = 0; g < groups; ++g) {
-        const std::vector<int32_t>& group = members[size_t(g)];
-        if (group.empty())
+        const Event* first = staged.data() + start[size_t(g)];
+        const Event* last = staged.data() + start[size_t(g) + 1];
+        if (first == last)
             continue;
-        if (song.trackCount >= kMaxTracks || int64_t(group.size()) == sorted)
+        if (song.trackCount >= kMaxTracks || int64_t(last - first) == sorted)
             break;
-        if (!MakeTrack(song, track, group, room))
+        if (!MakeTrack(song, track, first, last, room))
             break;
         moved[size_t(g)] = true;
-        sorted -= int64_t(group.size());
+        sorted -= int64_t(last - first);
         ++made;
     }
     if (made == 0)
@@ -128,9 +142,9 @@ int SplitTrack(Song& song, int track, const SplitParams& params, const TrackRoom
         return made;
     Track& t = song.tracks[track];
     int32_t out = 0;
-    for (int32_t i = 0; i < t.eventCount; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         const Event e = ev[i];
-        const int g = SplitGroup(e, params);
+        const int g = groupOf[size_t(i)];
         if (g >= 0 && moved[size_t(g)]) {
             if (e.HasPayload())
                 SubHeapFree(song, track, e.value);
@@ -138,7 +152,7 @@ int SplitTrack(Song& song, int track, const SplitParams& params, const TrackRoom
         }
         ev[out++] = e;
     }
-    std::fill(ev + out, ev + t.eventCount, Event{});
+    std::fill(ev + out, ev + n, Event{});
     t.eventCount = out;
     Unlock(song, track, true);
     return made;
