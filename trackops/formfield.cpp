@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "song/measuretime.h"
+#include "song/timeedit.h"
 #include "song/timetext.h"
 
 namespace kv {
@@ -149,6 +151,49 @@ std::optional<int64_t> ParseLengthText(const TimeParams& p, std::string_view tex
     if (!in.AtEnd())
         return std::nullopt;
     return negative ? -ticks : ticks;
+}
+
+int32_t LastFieldTick(const TimeParams& p)
+{
+    return int32_t(std::clamp<int64_t>(MeasureLimit(p) - 1, 0, 0x7FFFFFFF));
+}
+
+void OpenTimeField(const TimeParams& p, NumberField& f, int64_t start)
+{
+    f.SetRange(0, LastFieldTick(p));
+    f.Set(start);
+}
+
+std::string TimeFieldText(const TimeParams& p, const NumberField& f)
+{
+    return FormatTime(p, f.value, true);
+}
+
+bool ReadTimeField(const TimeParams& p, NumberField& f, std::string_view text)
+{
+    if (text.find_first_not_of(" \t") == std::string_view::npos)
+        return false;
+    f.Set(ParseTime(p, text, true));
+    return true;
+}
+
+size_t StepTimeFieldAt(const TimeParams& p, NumberField& f, std::string_view text, size_t caret, int32_t step)
+{
+    const TimeFieldStep s = StepTimeField(p, text, caret, step, true);
+    f.Set(s.tick);
+    return s.caret;
+}
+
+std::string NoteText(const TimeParams& p, int32_t key)
+{
+    return NoteName(p, key, 0);
+}
+
+std::optional<int64_t> ParseNoteText(const TimeParams& p, std::string_view text)
+{
+    const int fallback = -1;
+    const int key = ParseNote(text, fallback, p.middleC);
+    return key == fallback ? std::nullopt : std::optional<int64_t>(key);
 }
 
 }  // namespace kv

@@ -53,4 +53,25 @@ std::string FormatLengthText(const TimeParams& p, int32_t ticks);
 // saturate rather than wrap.
 std::optional<int64_t> ParseLengthText(const TimeParams& p, std::string_view text);
 
+// A time field of a dialog: a tick from 0 to the end of measure 9999 (a
+// field of the song's time format cannot show later times), shown and typed
+// in the song's time format. A song's open To lands on the last tick.
+void OpenTimeField(const TimeParams& p, NumberField& f, int64_t start);
+std::string TimeFieldText(const TimeParams& p, const NumberField& f);
+// A blank text is no time: false, and the time stays.
+bool ReadTimeField(const TimeParams& p, NumberField& f, std::string_view text);
+// One press of an arrow on the text: the part under the caret moves;
+// returns where the caret goes.
+size_t StepTimeFieldAt(const TimeParams& p, NumberField& f, std::string_view text, size_t caret,
+                       int32_t step);
+
+// The last tick a time field takes: the end of measure 9999, or the last
+// tick when that lies beyond.
+int32_t LastFieldTick(const TimeParams& p);
+
+// A note field's text and a typed one (a note name or a key number, as
+// ParseNote reads them); nullopt when it is no note.
+std::string NoteText(const TimeParams& p, int32_t key);
+std::optional<int64_t> ParseNoteText(const TimeParams& p, std::string_view text);
+
 }  // namespace kv

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "song/song.h"
-#include "song/trackstore.h"
 #include "song/sorttrack.h"
+#include "song/trackstore.h"
 #include "trackops/ticks.h"
 
 namespace kv {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "song/song.h"
+#include "song/sorttrack.h"
 #include "song/trackstore.h"
 #include "trackops/fastdivide.h"
-#include "song/sorttrack.h"
 #include "trackops/ticks.h"
 
 namespace kv {

@@ -1,15 +1,15 @@
 #include "trackops/replicaterange.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
 
 #include "platform/messages.h"
 #include "song/song.h"
-#include "song/trackstore.h"
 #include "song/sorttrack.h"
+#include "song/trackstore.h"
+#include "trackops/payloadcopy.h"
 #include "trackops/ticks.h"
 
 namespace kv {
@@ -19,26 +19,6 @@ void Show(Song& song, int number)
 {
     if (song.messages)
         song.messages->ShowInfo(number);
-}
-
-// A copy of the event's payload block in the same track; 0 when it has none
-// or no memory is left.
-int32_t CopyPayload(Song& song, int track, int32_t handle)
-{
-    SubHeap& heap = song.tracks[track].heap;
-    if (handle == 0 || !heap.IsLive(handle))
-        return 0;
-    const int32_t size = heap.PayloadSize(handle);
-    std::vector<uint8_t> bytes;
-    try {
-        bytes.assign(heap.Payload(handle), heap.Payload(handle) + size);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    const int32_t copy = SubHeapAlloc(song, track, size);
-    if (copy != 0 && size > 0)
-        std::memcpy(heap.Payload(copy), bytes.data(), size_t(size));
-    return copy;
 }
 
 }  // namespace
@@ -78,7 +58,7 @@ bool ReplicateRange(Song& song, int track, int32_t from, int32_t to, int32_t sta
             e.time = ClampTick(source.time + offset + k * period);
             e.SetSelected(false);
             if (e.HasPayload())
-                e.value = CopyPayload(song, track, source.value);
+                e.value = CopyPayload(song, track, track, source.value);
             t.events[size_t(t.eventCount++)] = e;
         }
     }

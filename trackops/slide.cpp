@@ -1,8 +1,8 @@
 #include "trackops/slide.h"
 
 #include "song/song.h"
-#include "song/trackstore.h"
 #include "song/sorttrack.h"
+#include "song/trackstore.h"
 #include "trackops/ticks.h"
 
 namespace kv {

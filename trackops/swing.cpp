@@ -5,9 +5,9 @@
 
 #include "controls/scale.h"
 #include "song/song.h"
+#include "song/sorttrack.h"
 #include "song/trackstore.h"
 #include "trackops/fastdivide.h"
-#include "song/sorttrack.h"
 #include "trackops/ticks.h"
 
 namespace kv {

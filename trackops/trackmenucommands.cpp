@@ -5,10 +5,19 @@
 #include "trackops/adjustments.h"
 #include "trackops/changeform.h"
 #include "trackops/changetrack.h"
+#include "trackops/clearsection.h"
+#include "trackops/controllerfill.h"
+#include "trackops/controllerforms.h"
+#include "trackops/controllerthin.h"
+#include "trackops/filterforms.h"
+#include "trackops/filters.h"
 #include "trackops/humanize.h"
 #include "trackops/quantize.h"
+#include "trackops/sectionforms.h"
+#include "trackops/selectform.h"
 #include "trackops/slide.h"
 #include "trackops/slideform.h"
+#include "trackops/splittrack.h"
 #include "trackops/swing.h"
 #include "trackops/timingforms.h"
 #include "trackops/transform.h"
@@ -29,6 +38,16 @@ bool TrackMenuCommands::Handles(int32_t id)
         case kCmdTrackSlide:
         case kCmdTrackChange:
         case kCmdTrackAdjustments:
+        case kCmdTrackSelect:
+        case kCmdTrackFilterChannel:
+        case kCmdTrackFilterEvents:
+        case kCmdTrackControllerFill:
+        case kCmdTrackControllerThin:
+        case kCmdTrackSplit:
+        case kCmdTrackMerge:
+        case kCmdTrackReplicate:
+        case kCmdTrackClearSection:
+        case kCmdTrackInformation:
             return true;
         default:
             return false;
@@ -37,6 +56,9 @@ bool TrackMenuCommands::Handles(int32_t id)
 
 bool TrackMenuCommands::Run(int32_t id, const TrackSet& set)
 {
+    // Merge chooses its tracks in its dialog.
+    if (id == kCmdTrackMerge)
+        return RunMerge();
     if (set.Empty())
         return false;
     switch (id) {
@@ -56,6 +78,24 @@ bool TrackMenuCommands::Run(int32_t id, const TrackSet& set)
             return RunChange(set);
         case kCmdTrackAdjustments:
             return RunAdjustments(set);
+        case kCmdTrackSelect:
+            return RunSelect(set);
+        case kCmdTrackFilterChannel:
+            return RunFilterChannel(set);
+        case kCmdTrackFilterEvents:
+            return RunFilterEvents(set);
+        case kCmdTrackControllerFill:
+            return RunFill(set);
+        case kCmdTrackControllerThin:
+            return RunThin(set);
+        case kCmdTrackSplit:
+            return RunSplit(set);
+        case kCmdTrackReplicate:
+            return RunReplicate(set);
+        case kCmdTrackClearSection:
+            return RunClearSection(set);
+        case kCmdTrackInformation:
+            return RunInformation(set);
         default:
             return false;
     }
@@ -130,6 +170,104 @@ bool TrackMenuCommands::RunAdjustments(const TrackSet& set)
     if (!m_dialogs.Adjustments(form) || !form.CanAccept())
         return false;
     kv::RunAdjustments(m_doc.song(), set, form.Params(), m_options);
+    return true;
+}
+
+TimeParams TrackMenuCommands::Times() const
+{
+    return TimeParamsOf(m_doc.song(), m_doc.settings().middleC);
+}
+
+bool TrackMenuCommands::RunSelect(const TrackSet& set)
+{
+    SelectForm form(m_doc.song(), set, Times(), m_doc.settings().patchBse);
+    m_dialogs.Select(form);
+    return true;
+}
+
+bool TrackMenuCommands::RunFilterChannel(const TrackSet& set)
+{
+    FilterChannelForm form(m_state);
+    if (!m_dialogs.FilterChannel(form) || !form.CanAccept())
+        return false;
+    kv::RunFilterChannel(m_doc.song(), m_state, set, form.Params(), form.GetRegion(), m_options);
+    return true;
+}
+
+bool TrackMenuCommands::RunFilterEvents(const TrackSet& set)
+{
+    FilterEventsForm form(m_state);
+    if (!m_dialogs.FilterEvents(form))
+        return false;
+    kv::RunFilterEvents(m_doc.song(), m_state, set, form.Params(), form.GetRegion(), m_options);
+    return true;
+}
+
+bool TrackMenuCommands::RunFill(const TrackSet& set)
+{
+    const int track = set.CurrentTrack();
+    FillForm form(m_state, m_doc.song(), Times(), track);
+    if (!m_dialogs.ControllerFill(form) || !form.CanAccept())
+        return false;
+    RunControllerFill(m_doc.song(), m_state, track, form.Params(), m_room);
+    return true;
+}
+
+bool TrackMenuCommands::RunThin(const TrackSet& set)
+{
+    ThinForm form(m_state, m_doc.song().timebase);
+    if (!m_dialogs.ControllerThin(form))
+        return false;
+    RunControllerThin(m_doc.song(), m_state, set, form.Params(), form.GetRegion(), m_options);
+    return true;
+}
+
+bool TrackMenuCommands::RunSplit(const TrackSet& set)
+{
+    SplitForm form(m_state, Times());
+    if (!m_dialogs.Split(form))
+        return false;
+    kv::RunSplit(m_doc.song(), m_state, set.CurrentTrack(), form.Params(), m_room);
+    return true;
+}
+
+bool TrackMenuCommands::RunMerge()
+{
+    MergeForm form(m_doc.song());
+    if (!m_dialogs.Merge(form))
+        return false;
+    MergeTracks(m_doc.song(), form.Params(), m_room, m_options);
+    return true;
+}
+
+bool TrackMenuCommands::RunReplicate(const TrackSet& set)
+{
+    ReplicateForm form(m_doc.song(), Times());
+    if (!m_dialogs.Replicate(form) || !form.CanAccept())
+        return false;
+    kv::RunReplicate(m_doc.song(), set, form.Time(ReplicateForm::kFrom).value,
+                     form.Time(ReplicateForm::kTo).value, form.Time(ReplicateForm::kStart).value,
+                     form.Copies().value, m_options);
+    return true;
+}
+
+bool TrackMenuCommands::RunClearSection(const TrackSet& set)
+{
+    ClearSectionForm form(m_doc.song(), Times());
+    if (!m_dialogs.ClearSection(form) || !form.CanAccept())
+        return false;
+    kv::RunClearSection(m_doc.song(), set, form.Time(ClearSectionForm::kFrom).value,
+                        form.Time(ClearSectionForm::kTo).value, m_options);
+    return true;
+}
+
+bool TrackMenuCommands::RunInformation(const TrackSet& set)
+{
+    const int track = set.CurrentTrack();
+    Song& song = m_doc.song();
+    if (track < 0 || track >= song.trackCount)
+        return false;
+    m_dialogs.Information(TrackInformation(song, track, Times(), m_doc.settings().patchBse, m_patchText));
     return true;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "trackops/runtrackop.h"
+#include "trackops/trackinfo.h"
 #include "trackops/trackmenuids.h"
 #include "trackops/trackopparams.h"
+#include "trackops/trackroom.h"
 #include "trackops/trackset.h"
 
 namespace kv {
@@ -18,6 +21,16 @@ class TransformForm;
 class SlideForm;
 class ChangeForm;
 class AdjustForm;
+class SelectForm;
+class FilterChannelForm;
+class FilterEventsForm;
+class FillForm;
+class ThinForm;
+class SplitForm;
+class MergeForm;
+class ReplicateForm;
+class ClearSectionForm;
+struct TrackInfo;
 
 // The Track menu's dialogs as the program shows them: each runs modally over
 // its form, which holds the values and the rules (the dialog only shows the
@@ -37,14 +50,27 @@ public:
     virtual bool Slide(SlideForm& form) = 0;
     virtual bool Change(ChangeForm& form) = 0;
     virtual bool Adjustments(AdjustForm& form) = 0;
+    virtual bool FilterChannel(FilterChannelForm& form) = 0;
+    virtual bool FilterEvents(FilterEventsForm& form) = 0;
+    virtual bool ControllerFill(FillForm& form) = 0;
+    virtual bool ControllerThin(ThinForm& form) = 0;
+    virtual bool Split(SplitForm& form) = 0;
+    virtual bool Merge(MergeForm& form) = 0;
+    virtual bool Replicate(ReplicateForm& form) = 0;
+    virtual bool ClearSection(ClearSectionForm& form) = 0;
+    // Select stays open until "Done"; each "Apply" runs the form's Apply.
+    virtual void Select(SelectForm& form) = 0;
+    // The information box, closed with OK.
+    virtual void Information(const TrackInfo& info) = 0;
 };
 
-// The Track menu's timing and value commands (Quantize, Humanize, Swing,
-// Transpose, Transform, Slide, Change, Adjustments) on a track set: the
-// dialog over its form, opened with the values remembered for this run of
-// the program and the last region; on OK the values are remembered and the
-// command runs on the set in one undo step (RunTrackOperation). Cancel
-// changes nothing.
+// The Track menu's commands on a track set: the dialog over its form,
+// opened with the values remembered for this run of the program and the
+// last region; on OK the values are remembered and the command runs on the
+// set in one undo step (RunTrackOperation for those that work track by
+// track). Cancel changes nothing. Select changes only the selection and
+// Information nothing; Split and Controller Fill take the set's current
+// track, Merge the tracks its dialog chooses.
 //
 // The program keeps one for its run, so that the remembered values, the
 // region and the random source are program-wide. Which commands are enabled
@@ -55,7 +81,7 @@ class TrackMenuCommands {
 public:
     TrackMenuCommands(CMidiDoc& doc, TrackMenuDialogs& dialogs) : m_doc(doc), m_dialogs(dialogs) {}
 
-    // The commands this object runs; the Track menu's others are not yet.
+    // The commands this object runs; Patterns is not one yet.
     static bool Handles(int32_t id);
 
     // Runs the command on the set. False when it was cancelled, the set is
@@ -65,8 +91,14 @@ public:
     TrackMenuState& State() { return m_state; }
     // Where the runs' progress goes; the status bar by default.
     void SetRunOptions(const TrackRunOptions& options) { m_options = options; }
+    // The patch names Information shows; none by default.
+    void SetPatchText(PatchTextFn patchText) { m_patchText = std::move(patchText); }
+    // Where Split, Fill and Merge make room for events: the track storage
+    // by default.
+    void SetTrackRoom(TrackRoom room) { m_room = std::move(room); }
 
 private:
+    TimeParams Times() const;
     bool RunQuantize(const TrackSet& set);
     bool RunHumanize(const TrackSet& set);
     bool RunSwing(const TrackSet& set);
@@ -75,11 +107,23 @@ private:
     bool RunSlide(const TrackSet& set);
     bool RunChange(const TrackSet& set);
     bool RunAdjustments(const TrackSet& set);
+    bool RunSelect(const TrackSet& set);
+    bool RunFilterChannel(const TrackSet& set);
+    bool RunFilterEvents(const TrackSet& set);
+    bool RunFill(const TrackSet& set);
+    bool RunThin(const TrackSet& set);
+    bool RunSplit(const TrackSet& set);
+    bool RunMerge();
+    bool RunReplicate(const TrackSet& set);
+    bool RunClearSection(const TrackSet& set);
+    bool RunInformation(const TrackSet& set);
 
     CMidiDoc& m_doc;
     TrackMenuDialogs& m_dialogs;
     TrackMenuState m_state;
     TrackRunOptions m_options;
+    PatchTextFn m_patchText;
+    TrackRoom m_room = ReserveRoom;
 };
 
 }  // namespace kv

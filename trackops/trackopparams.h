@@ -111,9 +111,102 @@ struct AdjustParams {
     bool permanent = false;
 };
 
+// Filter Channel: channel events on channels from..to (0..15) go.
+struct FilterChannelParams {
+    int32_t from = 0;
+    int32_t to = 15;
+};
+
+// Filter Events' kinds, in the order the deletion passes take them.
+enum class FilterKind : int32_t {
+    kTempo = 0,
+    kTimeSig = 1,
+    kText = 2,
+    kMci = 3,    // own data of subtype 0
+    kChord = 4,  // own data of subtype 1
+    kWave = 5,
+    kKeySig = 6,
+    kNoteOn = 7,
+    kKeyPressure = 8,  // of key only, when one is given
+    kController = 9,   // of controller only, when one is given
+    kPatch = 10,
+    kChanPressure = 11,
+    kBend = 12,
+    kSysEx = 13,
+};
+inline constexpr int kFilterKindCount = 14;
+
+struct FilterEventsParams {
+    uint32_t kinds = 0;  // bit k: FilterKind k goes
+    int32_t key = -1;    // -1: any key
+    int32_t controller = -1;
+
+    bool Has(FilterKind k) const { return (kinds >> int(k)) & 1U; }
+    void Set(FilterKind k, bool on)
+    {
+        const uint32_t bit = 1U << int(k);
+        kinds = on ? (kinds | bit) : (kinds & ~bit);
+    }
+};
+
+// Controller Fill's "&Fill Event:" choices, in the combo box's order.
+enum class FillKind : int32_t {
+    kVelocity = 0,      // "Note Velocity"
+    kKeyPressure = 1,   // "Key Pressure"
+    kController = 2,    // "Controller Change"
+    kChanPressure = 3,  // "Channel Pressure"
+    kBend = 4,          // "Pitch Bend"
+    kTempo = 5,         // "Song Tempo", beats per minute
+};
+inline constexpr int kFillKindCount = 6;
+
+// A ramp from value w0 at t0 to w1 at t1. number is the key or controller;
+// max the most steps (0: no limit).
+struct FillParams {
+    FillKind kind = FillKind::kController;
+    int32_t channel = 0;  // 0..15
+    int32_t number = 7;
+    int32_t t0 = 0;
+    int32_t t1 = 0;
+    int32_t w0 = 0;
+    int32_t w1 = 0;
+    int32_t max = 0;
+};
+
+// Controller Thin's "&Event:" choices, in the combo box's order.
+enum class ThinKind : int32_t {
+    kKeyPressure = 0,
+    kController = 1,
+    kChanPressure = 2,
+    kBend = 3,
+    kTempo = 4,
+};
+inline constexpr int kThinKindCount = 5;
+
+struct ThinParams {
+    ThinKind kind = ThinKind::kController;
+    int32_t channel = 0;  // 0..15
+    int32_t number = 7;
+    int32_t perQuarter = 8;
+};
+
+// Split's modes, in the order of the radio buttons.
+enum class SplitMode : int32_t {
+    kChannel = 0,    // "&Channel"
+    kEventType = 1,  // "&Event Type:"
+    kEachNote = 2,   // "Individual &Note"
+    kBelowNote = 3,  // "&At Note:"
+};
+
+struct SplitParams {
+    SplitMode mode = SplitMode::kChannel;
+    int32_t key = 60;
+};
+
 // What the Track menu keeps for the run of the program: the remembered
 // values of each dialog, the region last chosen, and the random source.
-// Slide and Adjustments remember nothing.
+// Slide, Adjustments, Select, the filters, Merge, Replicate and Clear
+// Section remember nothing.
 struct TrackMenuState {
     Region lastRegion = Region::kEntireTrack;
     RandomSource random;
@@ -123,6 +216,10 @@ struct TrackMenuState {
     TransposeParams transpose;
     TransformParams transform;
     ChangeWhat changeWhat = ChangeWhat::kChannel;
+    FillKind fillKind = FillKind::kController;
+    int32_t fillMax = 0;
+    ThinParams thin;
+    SplitParams split;
 };
 
 }  // namespace kv

@@ -6,8 +6,8 @@
 
 #include "controls/scale.h"
 #include "song/song.h"
-#include "song/trackstore.h"
 #include "song/sorttrack.h"
+#include "song/trackstore.h"
 #include "trackops/ticks.h"
 
 namespace kv {

@@ -13,6 +13,16 @@ std::vector<int> ActiveContext::TrackSet() const
     return {};
 }
 
+std::vector<int> ActiveContext::FillSet() const
+{
+    std::vector<int> set = selectedTracks;
+    if (nextTrackSelected)
+        set.push_back(trackCount);
+    if (set.empty() && currentTrack >= 0)
+        set.push_back(currentTrack);
+    return set;
+}
+
 namespace {
 
 // Cut, Copy, Clear and Delete share this: what the window would take away.
@@ -59,6 +69,8 @@ bool ContextEnabled(ContextRule rule, const ActiveContext& c)
             return !c.TrackSet().empty();
         case ContextRule::kSingleTrack:
             return c.TrackSet().size() == 1;
+        case ContextRule::kFillTrack:
+            return c.FillSet().size() == 1;
         case ContextRule::kMerge:
             return !c.recording && c.trackCount >= 2;
         case ContextRule::kCut:
@@ -99,8 +111,9 @@ std::optional<ContextRule> TrackMenuRuleOf(int32_t id)
         return std::nullopt;
     switch (id) {
         case kCmdTrackSplit:
-        case kCmdTrackControllerFill:
             return ContextRule::kSingleTrack;
+        case kCmdTrackControllerFill:
+            return ContextRule::kFillTrack;
         case kCmdTrackMerge:
             return ContextRule::kMerge;
         default:
@@ -120,7 +133,7 @@ void TrackMenuHandler::RunCommand(int32_t id)
 {
     const ActiveContext context = m_context();
     TrackSet set;
-    set.tracks = context.TrackSet();
+    set.tracks = id == kCmdTrackControllerFill ? context.FillSet() : context.TrackSet();
     set.current = context.currentTrack;
     m_commands.Run(id, set);
 }

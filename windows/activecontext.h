@@ -34,6 +34,9 @@ struct ActiveContext {
     std::vector<int> selectedTracks;
     // The window's current track; -1 when it has none.
     int currentTrack = -1;
+    // The next-track row is selected too (the track list's last row, which
+    // Controller Fill counts and fills into a new track).
+    bool nextTrackSelected = false;
     // The song's From and To.
     int32_t from = 0;
     int32_t to = 0x7FFFFFFF;
@@ -49,6 +52,9 @@ struct ActiveContext {
     // The tracks a command acts on: the selected rows, else the current
     // track, else none.
     std::vector<int> TrackSet() const;
+    // Controller Fill's set: the selected rows with the next-track row
+    // (numbered trackCount) when it is selected, else the current track.
+    std::vector<int> FillSet() const;
     // From..To holds at least one tick.
     bool HasRegion() const { return from < to; }
     int SelectedEventCount() const { return events ? events->SelectedEventCount() : 0; }
@@ -57,7 +63,8 @@ struct ActiveContext {
 // The enabling rules the context decides.
 enum class ContextRule {
     kTrackCommand,  // Track menu commands on the set: at least one track
-    kSingleTrack,   // Split, Controller Fill: exactly one track
+    kSingleTrack,   // Split: exactly one track
+    kFillTrack,     // Controller Fill: exactly one track, the next-track row counted
     kMerge,         // not recording and at least 2 tracks in the song
     kCut,           // also Copy
     kPaste,
@@ -73,7 +80,7 @@ bool ContextEnabled(ContextRule rule, const ActiveContext& context);
 std::optional<ContextRule> ContextRuleOf(int32_t id);
 
 // The rule that enables a Track-menu command: Split and Controller Fill
-// work on exactly one track, Merge on the song (not while recording, at
+// work on exactly one track (Fill counting the next-track row), Merge on the song (not while recording, at
 // least two tracks), every other one on a set of at least one track.
 // nullopt for ids outside the Track menu.
 std::optional<ContextRule> TrackMenuRuleOf(int32_t id);

@@ -146,6 +146,16 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgTrackSlide, "kv::SlideDialog", kTopicTrackMenu},
     {kDlgTrackChange, "kv::ChangeDialog", kTopicTrackMenu},
     {kDlgTrackAdjustments, "kv::AdjustmentsDialog", kTopicTrackMenu},
+    {kDlgTrackSelect, "kv::SelectDialog", kTopicTrackMenu},
+    {kDlgTrackFilterChannel, "kv::FilterChannelDialog", kTopicTrackMenu},
+    {kDlgTrackFilterEvents, "kv::FilterEventsDialog", kTopicTrackMenu},
+    {kDlgTrackControllerFill, "kv::FillDialog", kTopicTrackMenu},
+    {kDlgTrackControllerThin, "kv::ThinDialog", kTopicTrackMenu},
+    {kDlgTrackSplit, "kv::SplitDialog", kTopicTrackMenu},
+    {kDlgTrackMerge, "kv::MergeDialog", kTopicTrackMenu},
+    {kDlgTrackReplicate, "kv::ReplicateDialog", kTopicTrackMenu},
+    {kDlgTrackClearSection, "kv::ClearSectionDialog", kTopicTrackMenu},
+    {kDlgTrackInformation, "kv::InformationDialog", kTopicTrackMenu},
     {kDlgPunchIn, "kv::PunchInDialog", kTopicTransportMenu},
     {kDlgRecordFilter, "kv::RecordFilterDialog", kTopicTransportMenu},
     {kDlgMetronome, "kv::MetronomeDialog", kTopicTransportMenu},
@@ -165,6 +175,15 @@ constexpr const char* kTransform = "kv::TransformDialog";
 constexpr const char* kSlide = "kv::SlideDialog";
 constexpr const char* kChange = "kv::ChangeDialog";
 constexpr const char* kAdjust = "kv::AdjustmentsDialog";
+constexpr const char* kSelect = "kv::SelectDialog";
+constexpr const char* kFilterChannel = "kv::FilterChannelDialog";
+constexpr const char* kFilterEvents = "kv::FilterEventsDialog";
+constexpr const char* kFill = "kv::FillDialog";
+constexpr const char* kThin = "kv::ThinDialog";
+constexpr const char* kSplit = "kv::SplitDialog";
+constexpr const char* kMerge = "kv::MergeDialog";
+constexpr const char* kReplicate = "kv::ReplicateDialog";
+constexpr const char* kClearSection = "kv::ClearSectionDialog";
 constexpr const char* kNotYet =
     " It works in the note editors and the score, which are not part of this version yet.";
 
@@ -343,6 +362,75 @@ constexpr ControlHelpInfo kControls[] = {
      "Number of Loops: how many times the track plays, 1 to 999."},
     {kAdjust, "permanent", kTopicTrackMenu, "adjustments",
      "Make changes Permanent: write the adjustments into the events instead, then set them back."},
+    {kSelect, "kind", kTopicTrackMenu, "select", "Event Type: the kind of event to select."},
+    {kSelect, "timeFrom", kTopicTrackMenu, "select", "Time Range: the first time an event may have."},
+    {kSelect, "timeTo", kTopicTrackMenu, "select", "Time Range: the last time an event may have."},
+    {kSelect, "channelFrom", kTopicTrackMenu, "select", "Channel Range: the lowest channel, 1 to 16."},
+    {kSelect, "channelTo", kTopicTrackMenu, "select", "Channel Range: the highest channel, 1 to 16."},
+    {kSelect, "valueFrom", kTopicTrackMenu, "select",
+     "Value range: the lowest note, controller, tempo, patch, pressure or bend of the kind."},
+    {kSelect, "valueTo", kTopicTrackMenu, "select", "Value range: the highest value of the kind."},
+    {kSelect, "secondFrom", kTopicTrackMenu, "select",
+     "Second range: the lowest velocity, pressure or controller value."},
+    {kSelect, "secondTo", kTopicTrackMenu, "select",
+     "Second range: the highest velocity, pressure or controller value."},
+    {kSelect, "lengthFrom", kTopicTrackMenu, "select", "Note Length: the shortest note, in ticks."},
+    {kSelect, "lengthTo", kTopicTrackMenu, "select", "Note Length: the longest note, in ticks."},
+    {kSelect, "signature", kTopicTrackMenu, "select",
+     "Time Signature: only events in measures of this signature, at the times below."},
+    {kSelect, "portionFrom", kTopicTrackMenu, "select",
+     "Time From: the first tick of each measure; past To, the portion runs over the bar line."},
+    {kSelect, "portionTo", kTopicTrackMenu, "select", "To: the last tick of each measure."},
+    {kSelect, "add", kTopicTrackMenu, "select",
+     "Add to existing selections: keep what is selected and add to it; Apply turns it on."},
+    {kSelect, "apply", kTopicTrackMenu, "select", "Apply: select the events that match, and stay open."},
+    {kSelect, "done", kTopicTrackMenu, "select", "Done: close the dialog."},
+    {kFilterChannel, "channelFrom", kTopicTrackMenu, "filterchannel",
+     "Delete all events on channel: the first channel whose events go."},
+    {kFilterChannel, "channelTo", kTopicTrackMenu, "filterchannel",
+     "Through to channel: the last channel whose events go."},
+    {kFilterChannel, "region", kTopicTrackMenu, "region",
+     "Region: which events may go: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kFilterEvents, "key", kTopicTrackMenu, "filterevents",
+     "Key: only key pressure of this key goes; blank for any key."},
+    {kFilterEvents, "controller", kTopicTrackMenu, "filterevents",
+     "Controller: only this controller goes; blank for any controller."},
+    {kFilterEvents, "region", kTopicTrackMenu, "region",
+     "Region: which events may go: the entire tracks, those between the From and To times, or the selected "
+     "ones."},
+    {kFill, "kind", kTopicTrackMenu, "fill", "Fill Event: the kind of value the ramp is made of."},
+    {kFill, "channel", kTopicTrackMenu, "fill", "Channel: the channel of the ramp's events."},
+    {kFill, "number", kTopicTrackMenu, "fill", "Number: the key or controller of the ramp's events."},
+    {kFill, "startTime", kTopicTrackMenu, "fill", "Starting Time: where the ramp begins."},
+    {kFill, "startValue", kTopicTrackMenu, "fill", "Value: the ramp's value at its start."},
+    {kFill, "endTime", kTopicTrackMenu, "fill", "Ending Time: where the ramp ends."},
+    {kFill, "endValue", kTopicTrackMenu, "fill", "Value: the ramp's value at its end."},
+    {kFill, "maximum", kTopicTrackMenu, "fill",
+     "Maximum Number of Events To Insert: the most steps the ramp takes; blank for no limit."},
+    {kThin, "kind", kTopicTrackMenu, "thin", "Event: the kind of value to thin out."},
+    {kThin, "channel", kTopicTrackMenu, "thin", "Channel: the channel of the events to thin."},
+    {kThin, "number", kTopicTrackMenu, "thin", "Number: the key or controller of the events to thin."},
+    {kThin, "perQuarter", kTopicTrackMenu, "thin",
+     "# per Quarter Note: how many events a quarter note keeps at most."},
+    {kThin, "region", kTopicTrackMenu, "region",
+     "Region: which events are thinned: the entire tracks, those between the From and To times, or the "
+     "selected ones."},
+    {kSplit, "mode0", kTopicTrackMenu, "split", "Channel: a new track for each channel."},
+    {kSplit, "mode1", kTopicTrackMenu, "split", "Event Type: a new track for each kind of event."},
+    {kSplit, "mode2", kTopicTrackMenu, "split", "Individual Note: a new track for each key."},
+    {kSplit, "mode3", kTopicTrackMenu, "split", "At Note: the keys below this one go to a new track."},
+    {kSplit, "key", kTopicTrackMenu, "split", "At Note: the first key that stays, a note name or number."},
+    {kMerge, "tracks", kTopicTrackMenu, "merge", "Merge Tracks: the tracks whose events are merged."},
+    {kMerge, "into", kTopicTrackMenu, "merge", "Into Track: the track that takes them, or a new track."},
+    {kMerge, "deleteSources", kTopicTrackMenu, "merge",
+     "Delete Source Tracks: the merged tracks go afterwards."},
+    {kReplicate, "from", kTopicTrackMenu, "replicate", "From: the first time of the section to copy."},
+    {kReplicate, "to", kTopicTrackMenu, "replicate", "To: the last time of the section to copy."},
+    {kReplicate, "start", kTopicTrackMenu, "replicate", "Starting Time: where the first copy goes."},
+    {kReplicate, "copies", kTopicTrackMenu, "replicate", "# of Copies: how many copies, 1 to 99."},
+    {kClearSection, "from", kTopicTrackMenu, "clearsection", "From: the first time whose events go."},
+    {kClearSection, "to", kTopicTrackMenu, "clearsection", "To: the last time whose events go."},
 };
 
 // Text as rich text shows it literally.

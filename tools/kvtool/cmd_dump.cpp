@@ -38,31 +38,39 @@ std::string PayloadText(const Event& e, const uint8_t* p, int32_t size)
     return out;
 }
 
+}  // namespace
+
+void PrintEventLine(const Song& song, int i, const Event& e)
+{
+    const Track& t = song.tracks[i];
+    std::string channel = "-";
+    if (e.IsChannelKind())
+        channel = std::to_string(e.Channel() + 1);
+    int32_t value = e.value;
+    std::string payload;
+    if (e.HasPayload()) {
+        value = t.heap.PayloadSize(e.value);
+        payload = PayloadText(e, t.heap.Payload(e.value), value);
+    }
+    // A program change keeps its bank across data2 and the flags: show the
+    // bank itself, or - when the change has none.
+    std::string data2 = std::to_string(e.data2);
+    if (e.Kind() == EventKind::PgmChg)
+        data2 = e.Bank() < 0 ? "-" : std::to_string(e.Bank());
+    const std::string kind(EventKindLabel(e.Kind()));
+    std::printf("%d\t%d\t%s\t%s\t%d\t%s\t%d\t%s\n", i, e.time, kind.c_str(), channel.c_str(), e.data1,
+                data2.c_str(), value, payload.c_str());
+}
+
+namespace {
+
 void DumpTrack(Song& song, int i)
 {
     const Track& t = song.tracks[i];
     if (!t.eventsBuilt)
         return;
-    for (int32_t k = 0; k < t.eventCount; ++k) {
-        const Event& e = t.events[size_t(k)];
-        std::string channel = "-";
-        if (e.IsChannelKind())
-            channel = std::to_string(e.Channel() + 1);
-        int32_t value = e.value;
-        std::string payload;
-        if (e.HasPayload()) {
-            value = t.heap.PayloadSize(e.value);
-            payload = PayloadText(e, t.heap.Payload(e.value), value);
-        }
-        // A program change keeps its bank across data2 and the flags: show
-        // the bank itself, or - when the change has none.
-        std::string data2 = std::to_string(e.data2);
-        if (e.Kind() == EventKind::PgmChg)
-            data2 = e.Bank() < 0 ? "-" : std::to_string(e.Bank());
-        const std::string kind(EventKindLabel(e.Kind()));
-        std::printf("%d\t%d\t%s\t%s\t%d\t%s\t%d\t%s\n", i, e.time, kind.c_str(), channel.c_str(), e.data1,
-                    data2.c_str(), value, payload.c_str());
-    }
+    for (int32_t k = 0; k < t.eventCount; ++k)
+        PrintEventLine(song, i, t.events[size_t(k)]);
 }
 
 }  // namespace
@@ -76,7 +84,7 @@ int RunDump(int argc, char** argv)
     ToolSong s;
     if (!s.Load(argv[1]))
         return kExitFailed;
-    std::printf("track\ttime\tkind\tchannel\tdata1\tdata2\tvalue\tpayload\n");
+    std::printf("%s\n", kDumpHeader);
     for (int i = 0; i < s.song.trackCount; ++i)
         DumpTrack(s.song, i);
     return kExitOk;

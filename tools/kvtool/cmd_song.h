@@ -21,6 +21,11 @@ int RunTimes(int argc, char** argv);    // kvtool times FILE TICK... [--format 0
 int RunTracks(int argc, char** argv);   // kvtool tracks SONG [--format 0..4]
 int RunTrack(int argc, char** argv);    // kvtool track OP IN OUT --tracks LIST [options]
 
+// kvtool dump's form of an event: its header line, and one line per event
+// (track, time, kind, channel, data1, data2, value or payload size, payload).
+inline constexpr const char* kDumpHeader = "track\ttime\tkind\tchannel\tdata1\tdata2\tvalue\tpayload";
+void PrintEventLine(const Song& song, int track, const Event& e);
+
 // A song as the program holds one, with the messages on the terminal: every
 // question gets the fixed answer, so a scripted run never waits.
 struct ToolSong {

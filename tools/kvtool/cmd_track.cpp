@@ -13,7 +13,9 @@
 #include "controls/spinlogic.h"
 #include "song/mapbuild.h"
 #include "tools/kvtool/cmd_song.h"
+#include "tools/kvtool/cmd_trackedit.h"
 #include "tools/kvtool/command.h"
+#include "tools/kvtool/trackargs.h"
 #include "trackops/adjustments.h"
 #include "trackops/changeform.h"
 #include "trackops/changetrack.h"
@@ -52,96 +54,8 @@ constexpr int kPatchBase = 1;
 
 int Usage(const std::string& why)
 {
-    std::fprintf(stderr, "kvtool track: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "kvtool track: %s\n%s%s", why.c_str(), kUsage, TrackEditUsage());
     return kExitUsage;
-}
-
-// The command line after OP IN OUT: options with a value, and flags.
-struct Options {
-    std::map<std::string, std::string> values;
-    std::set<std::string> flags;
-
-    bool Has(const std::string& name) const { return values.count(name) > 0; }
-    const std::string& Get(const std::string& name) const { return values.at(name); }
-};
-
-bool ReadOptions(int argc, char** argv, int first, const std::set<std::string>& flagNames, Options& out,
-                 std::string& error)
-{
-    for (int i = first; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0) {
-            error = "unexpected argument '" + arg + "'";
-            return false;
-        }
-        const std::string name = arg.substr(2);
-        if (flagNames.count(name)) {
-            out.flags.insert(name);
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = "--" + name + " needs a value";
-            return false;
-        }
-        if (!out.values.emplace(name, argv[++i]).second) {
-            error = "--" + name + " given twice";
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<int64_t> Number(std::string_view text)
-{
-    if (const std::optional<int32_t> n = ParseSpinNumber(text))
-        return *n;
-    return std::nullopt;
-}
-
-// Ticks, or "/N" for a note length (4 x timebase / N), with an optional
-// minus first when negative allowed.
-std::optional<int64_t> Ticks(std::string_view text, int32_t timebase, bool negative)
-{
-    bool minus = false;
-    if (negative && !text.empty() && text[0] == '-' && text.size() > 1 && text[1] == '/') {
-        minus = true;
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text[0] == '/') {
-        const std::optional<int64_t> n = Number(text.substr(1));
-        if (!n || *n <= 0)
-            return std::nullopt;
-        const int64_t ticks = int64_t(timebase) * 4 / *n;
-        return minus ? -ticks : ticks;
-    }
-    const std::optional<int64_t> n = Number(text);
-    if (!n || (!negative && *n < 0))
-        return std::nullopt;
-    return n;
-}
-
-// A value for a field: read, then refused outside the field's range.
-bool InField(const NumberField& f, std::optional<int64_t> v)
-{
-    return v && *v >= f.min && *v <= f.max;
-}
-
-// Parses LIST: "1,3-5".
-bool ParseTrackList(std::string_view text, std::vector<int>& tracks)
-{
-    while (!text.empty()) {
-        const size_t comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
-        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-        const size_t dash = item.find('-', 1);
-        const std::optional<int64_t> a = Number(item.substr(0, dash));
-        const std::optional<int64_t> b = dash == std::string_view::npos ? a : Number(item.substr(dash + 1));
-        if (!a || !b || *a < 0 || *b < *a || *b >= kMaxTracks)
-            return false;
-        for (int64_t t = *a; t <= *b; ++t)
-            tracks.push_back(int(t));
-    }
-    return !tracks.empty();
 }
 
 // Everything a command needs: the song, the set, the region, the Track
@@ -489,9 +403,11 @@ bool ReadSetAndRegion(Run& r, const std::string& op)
 int RunTrack(int argc, char** argv)
 {
     if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::printf("%s", kUsage);
+        std::printf("%s%s", kUsage, TrackEditUsage());
         return kExitOk;
     }
+    if (argc >= 2 && IsTrackEditOp(argv[1]))
+        return RunTrackEdit(argc, argv);
     if (argc < 4 || argv[2][0] == '-' || argv[3][0] == '-')
         return Usage("OP IN.mid OUT.mid come first");
     const std::string op = argv[1];

@@ -4,13 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
-#include "libraries/patchlibrary.h"
-#include "platform/memorysettings.h"
-#include "settings/programfolder.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
+#include "tools/kvtool/shippedpatches.h"
 #include "transport/midilibrary.h"
 #include "views/trklistcells.h"
 #include "views/trklistcolumns.h"
@@ -58,20 +55,9 @@ int RunTracks(int argc, char** argv)
     if (!s.Load(path))
         return kExitFailed;
 
-    // The patch names as the program shows them before its output ports are
-    // known: the shipped sets on port 1, from the same database file.
-    MemorySettings assignments;
-    ChannelSetTable sets;
-    const std::string folder = ProgramFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    PatchLibrary patches(s.messages, assignments, sets, folder);
-    patches.EnsureDatabase(std::filesystem::path(ShareFolder(ProgramDirectory())) / "patches");
-    patches.SetPorts({});
-    patches.LoadAssignments();
-    const int patchBase = 1;
+    const ShippedPatches patches(s.messages);
     const PatchTextFn patchText = [&](int port, int channel, int program, int bank) {
-        return patches.PatchName(port, channel, program, bank, false, patchBase);
+        return patches.Name(port, channel, program, bank);
     };
 
     std::printf("#\tName\tInstrument\tChannel\tPort\tPatch\tMute\tTime\tEvents\n");

@@ -23,7 +23,8 @@ constexpr Command kCommands[] = {
     {"tracks", "SONG [--format 0..4]", "the track list: each track's cells as the program shows them",
      RunTracks},
     {"track", "OP IN OUT --tracks LIST [OPTIONS]",
-     "a Track-menu command (quantize, humanize, swing, transpose, transform, slide, change, adjust)",
+     "a Track-menu command (quantize, humanize, swing, transpose, transform, slide, change, adjust, split, "
+     "merge, replicate, clear, filter-channel, filter-events, fill, thin), or select and info on a song",
      RunTrack},
     {"devices", "", "MIDI output and input devices with their keys", RunDevices},
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},

@@ -8,6 +8,10 @@
 #include "song/eventops.h"
 #include "song/trackstore.h"
 #include "trackops/changeform.h"
+#include "trackops/controllerforms.h"
+#include "trackops/filterforms.h"
+#include "trackops/sectionforms.h"
+#include "trackops/selectform.h"
 #include "trackops/slideform.h"
 #include "trackops/tests/onenotesong.h"
 #include "trackops/timingforms.h"
@@ -43,6 +47,28 @@ struct ScriptedDialogs : TrackMenuDialogs {
     bool Slide(SlideForm& f) override { return Show<SlideForm>("Slide", f, {}); }
     bool Change(ChangeForm& f) override { return Show<ChangeForm>("Change", f, {}); }
     bool Adjustments(AdjustForm& f) override { return Show("Adjustments", f, adjust); }
+    bool FilterChannel(FilterChannelForm& f) override
+    {
+        return Show<FilterChannelForm>("FilterChannel", f, {});
+    }
+    bool FilterEvents(FilterEventsForm& f) override { return Show<FilterEventsForm>("FilterEvents", f, {}); }
+    bool ControllerFill(FillForm& f) override { return Show("Fill", f, fill); }
+    bool ControllerThin(ThinForm& f) override { return Show<ThinForm>("Thin", f, {}); }
+    bool Split(SplitForm& f) override { return Show("Split", f, split); }
+    bool Merge(MergeForm& f) override { return Show<MergeForm>("Merge", f, {}); }
+    bool Replicate(ReplicateForm& f) override { return Show<ReplicateForm>("Replicate", f, {}); }
+    bool ClearSection(ClearSectionForm& f) override { return Show<ClearSectionForm>("ClearSection", f, {}); }
+    void Select(SelectForm& f) override { Show("Select", f, select); }
+    void Information(const TrackInfo& info) override
+    {
+        shown.push_back("Information");
+        shownInfo = info;
+    }
+
+    std::function<void(FillForm&)> fill;
+    std::function<void(SplitForm&)> split;
+    std::function<void(SelectForm&)> select;
+    TrackInfo shownInfo;
 };
 
 // The one-note song and the Track menu's commands over scripted dialogs.
@@ -145,12 +171,58 @@ TEST(TrackMenuCommands, TemporaryAdjustmentsAreSavedWithTheSong)
 TEST(TrackMenuCommands, OnlyTheCommandsItRunsAndNeverOnAnEmptySet)
 {
     EXPECT_TRUE(TrackMenuCommands::Handles(kCmdTrackSwing));
-    EXPECT_FALSE(TrackMenuCommands::Handles(kCmdTrackSelect));
-    EXPECT_FALSE(TrackMenuCommands::Handles(kCmdTrackSplit));
+    EXPECT_TRUE(TrackMenuCommands::Handles(kCmdTrackSplit));
+    EXPECT_FALSE(TrackMenuCommands::Handles(kCmdTrackPatterns));
     MenuFixture f;
     EXPECT_FALSE(f.commands.Run(kCmdTrackSwing, TrackSet{}));
-    EXPECT_FALSE(f.commands.Run(kCmdTrackSelect, TrackSet{{1}, 1}));
+    EXPECT_FALSE(f.commands.Run(kCmdTrackPatterns, TrackSet{{1}, 1}));
     EXPECT_TRUE(f.dialogs.shown.empty());
+}
+
+// Select marks the note and nothing else: no undo step, not modified.
+TEST(TrackMenuCommands, SelectChangesOnlyTheSelection)
+{
+    MenuFixture f;
+    int64_t count = -1;
+    f.dialogs.select = [&](SelectForm& form) { count = form.Apply(); };
+    EXPECT_TRUE(f.commands.Run(kCmdTrackSelect, TrackSet{{1}, 1}));
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(f.Note().Selected());
+    EXPECT_FALSE(f.doc->IsModified());
+    EXPECT_FALSE(f.doc->journal().IsUndoAvailable());
+}
+
+// Fill on the next-track row makes a track of the ramp, in one undo step;
+// the kind is remembered.
+TEST(TrackMenuCommands, FillIntoTheNextTrackRowMakesATrack)
+{
+    MenuFixture f;
+    Song& song = f.doc->song();
+    const int next = song.trackCount;
+    f.dialogs.fill = [](FillForm& form) {
+        form.SetKind(FillKind::kChanPressure);
+        form.SetTime(FillForm::kStart, 0);
+        form.SetTime(FillForm::kEnd, 10);
+        form.SetValue(FillForm::kStart, 0);
+        form.SetValue(FillForm::kEnd, 10);
+    };
+    EXPECT_TRUE(f.commands.Run(kCmdTrackControllerFill, TrackSet{{next}, next}));
+    ASSERT_EQ(song.trackCount, next + 1);
+    EXPECT_EQ(song.tracks[next].eventCount, 11);
+    EXPECT_EQ(f.commands.State().fillKind, FillKind::kChanPressure);
+    ASSERT_TRUE(f.doc->journal().EditUndo(song, false, false));
+    EXPECT_EQ(song.trackCount, next);
+}
+
+TEST(TrackMenuCommands, SplitRemembersAndInformationShowsTheCurrentTrack)
+{
+    MenuFixture f;
+    f.dialogs.split = [](SplitForm& form) { form.SetMode(SplitMode::kEachNote); };
+    EXPECT_TRUE(f.commands.Run(kCmdTrackSplit, TrackSet{{1}, 1}));
+    EXPECT_EQ(f.commands.State().split.mode, SplitMode::kEachNote);
+    EXPECT_TRUE(f.commands.Run(kCmdTrackInformation, TrackSet{{2, 1}, 1}));
+    EXPECT_EQ(f.dialogs.shownInfo.title, "Track 1 Information");
+    EXPECT_EQ(f.dialogs.shownInfo.lines[3], "Monophonic track");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "controls/ui/kvspinbutton.h"
+
 namespace kv {
 
 QString Qs(std::string_view text)
@@ -70,6 +72,19 @@ void ShowChoice(const std::vector<QAbstractButton*>& group, int chosen)
             button->setChecked(true);
         button->setFocusPolicy(i == chosen ? Qt::StrongFocus : Qt::ClickFocus);
     }
+}
+
+FormSpin* NumberSpin(std::function<const NumberField&()> field, std::function<void(int64_t)> set, int chars,
+                     const char* name, QWidget* parent)
+{
+    return TextSpin({.field = std::move(field), .set = std::move(set)}, chars, name, parent);
+}
+
+FormSpin* TextSpin(FieldAccess access, int chars, const char* name, QWidget* parent)
+{
+    auto* spin = new FormSpin(std::move(access), chars, parent);
+    spin->Spin()->setObjectName(QString::fromUtf8(name));
+    return spin;
 }
 
 }  // namespace kv

@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "trackops/region.h"
+#include "trackops/ui/formspin.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -39,5 +41,15 @@ void ShowEntry(QComboBox* box, int entry);
 // Checks the radio button of a group that the form's choice names, without
 // signalling; Tab then stops at it, not at the first of the group.
 void ShowChoice(const std::vector<QAbstractButton*>& group, int chosen);
+
+// A number field over the form's field and setter, with its object name.
+FormSpin* NumberSpin(std::function<const NumberField&()> field, std::function<void(int64_t)> set, int chars,
+                     const char* name, QWidget* parent);
+// A field with its own text and reading (a time, a note, a field that may
+// be blank), with its object name.
+FormSpin* TextSpin(FieldAccess access, int chars, const char* name, QWidget* parent);
+
+// "9999.16:959", the widest time a time field shows.
+inline constexpr int kTimeChars = 11;
 
 }  // namespace kv

@@ -2,8 +2,12 @@
 
 #include "trackops/ui/adjustmentsdialog.h"
 #include "trackops/ui/changedialog.h"
+#include "trackops/ui/controllerdialogs.h"
+#include "trackops/ui/filterdialogs.h"
 #include "trackops/ui/humanizedialog.h"
 #include "trackops/ui/quantizedialog.h"
+#include "trackops/ui/sectiondialogs.h"
+#include "trackops/ui/selectdialog.h"
 #include "trackops/ui/slidedialog.h"
 #include "trackops/ui/swingdialog.h"
 #include "trackops/ui/transformdialog.h"
@@ -60,6 +64,57 @@ bool QtTrackMenuDialogs::Change(ChangeForm& form)
 bool QtTrackMenuDialogs::Adjustments(AdjustForm& form)
 {
     return RunModal<AdjustmentsDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::FilterChannel(FilterChannelForm& form)
+{
+    return RunModal<FilterChannelDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::FilterEvents(FilterEventsForm& form)
+{
+    return RunModal<FilterEventsDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::ControllerFill(FillForm& form)
+{
+    return RunModal<FillDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::ControllerThin(ThinForm& form)
+{
+    return RunModal<ThinDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::Split(SplitForm& form)
+{
+    return RunModal<SplitDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::Merge(MergeForm& form)
+{
+    return RunModal<MergeDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::Replicate(ReplicateForm& form)
+{
+    return RunModal<ReplicateDialog>(m_parent, form);
+}
+
+bool QtTrackMenuDialogs::ClearSection(ClearSectionForm& form)
+{
+    return RunModal<ClearSectionDialog>(m_parent, form);
+}
+
+void QtTrackMenuDialogs::Select(SelectForm& form)
+{
+    RunModal<SelectDialog>(m_parent, form);
+}
+
+void QtTrackMenuDialogs::Information(const TrackInfo& info)
+{
+    InformationDialog dialog(info, m_parent);
+    dialog.exec();
 }
 
 }  // namespace kv

@@ -22,6 +22,16 @@ public:
     bool Slide(SlideForm& form) override;
     bool Change(ChangeForm& form) override;
     bool Adjustments(AdjustForm& form) override;
+    bool FilterChannel(FilterChannelForm& form) override;
+    bool FilterEvents(FilterEventsForm& form) override;
+    bool ControllerFill(FillForm& form) override;
+    bool ControllerThin(ThinForm& form) override;
+    bool Split(SplitForm& form) override;
+    bool Merge(MergeForm& form) override;
+    bool Replicate(ReplicateForm& form) override;
+    bool ClearSection(ClearSectionForm& form) override;
+    void Select(SelectForm& form) override;
+    void Information(const TrackInfo& info) override;
 
 private:
     QPointer<QWidget> m_parent;

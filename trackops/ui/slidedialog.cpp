@@ -12,13 +12,6 @@
 
 namespace kv {
 
-namespace {
-
-// "9999.16:959", the widest time the fields show.
-constexpr int kTimeChars = 11;
-
-}  // namespace
-
 SlideDialog::SlideDialog(SlideForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
     setWindowTitle(QString::fromUtf8(SlideForm::kTitle));

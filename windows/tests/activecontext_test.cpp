@@ -65,6 +65,11 @@ TEST(ActiveContext, EnablingRulesFollowFromTheContext)
         {"one track: Split enabled", Ctx({}, 1, T::kEvents), R::kSingleTrack, true},
         {"two tracks: Split disabled", Ctx({1, 2}, 1, T::kEvents), R::kSingleTrack, false},
         {"no track set: Split disabled", Ctx({}, -1, T::kEvents), R::kSingleTrack, false},
+        {"the next-track row alone: Fill enabled",
+         With(Ctx({}, -1, T::kTracks), [](auto& c) { c.nextTrackSelected = true; }), R::kFillTrack, true},
+        {"a track and the next-track row: Fill disabled",
+         With(Ctx({1}, 1, T::kTracks), [](auto& c) { c.nextTrackSelected = true; }), R::kFillTrack, false},
+        {"one track: Fill enabled", Ctx({2}, 1, T::kTracks), R::kFillTrack, true},
         {"Merge with 3 tracks", Ctx({}, -1, T::kNone), R::kMerge, true},
         {"Merge while recording", With(Ctx({}, 1, T::kNone), [](auto& c) { c.recording = true; }), R::kMerge,
          false},
@@ -178,6 +183,16 @@ public:
         loopsShown.push_back(form.Loops().value);
         return false;
     }
+    bool FilterChannel(FilterChannelForm&) override { return false; }
+    bool FilterEvents(FilterEventsForm&) override { return false; }
+    bool ControllerFill(FillForm&) override { return false; }
+    bool ControllerThin(ThinForm&) override { return false; }
+    bool Split(SplitForm&) override { return false; }
+    bool Merge(MergeForm&) override { return false; }
+    bool Replicate(ReplicateForm&) override { return false; }
+    bool ClearSection(ClearSectionForm&) override { return false; }
+    void Select(SelectForm&) override {}
+    void Information(const TrackInfo&) override {}
 };
 
 // The Track menu takes the commands its runner has, enabled from the
@@ -197,7 +212,8 @@ TEST(ActiveContext, TrackMenuRunsOnTheContextsSet)
     EXPECT_FALSE(router.State(kCmdTrackQuantize).enabled);
     context.currentTrack = 0;
     EXPECT_TRUE(router.State(kCmdTrackQuantize).enabled);
-    EXPECT_FALSE(router.State(kCmdTrackSelect).enabled) << "no runner takes Select yet";
+    EXPECT_FALSE(router.State(kCmdTrackPatterns).enabled) << "no runner takes Patterns yet";
+    EXPECT_EQ(TrackMenuRuleOf(kCmdTrackControllerFill), ContextRule::kFillTrack);
     EXPECT_EQ(TrackMenuRuleOf(kCmdTrackSplit), ContextRule::kSingleTrack);
     EXPECT_EQ(TrackMenuRuleOf(kCmdTrackMerge), ContextRule::kMerge);
     EXPECT_EQ(TrackMenuRuleOf(kCmdTrackSwing), ContextRule::kTrackCommand);

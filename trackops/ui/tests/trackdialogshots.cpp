@@ -19,6 +19,7 @@
 
 #include "controls/ui/tests/darkpalette.h"
 #include "trackops/ui/tests/dialogcases.h"
+#include "trackops/ui/tests/selectioncases.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ constexpr Variant kVariants[] = {
     {"Track Change", "totype", "newEntry", 1},
 };
 
+// The same for the dialogs of selection and sections.
+constexpr Variant kSelectionVariants[] = {
+    {"Track Select", "bend", "kind", 11},          {"Track Select", "tempo", "kind", 0},
+    {"Track Select", "portion", "signature", 1},   {"Track Controller Fill", "keypressure", "kind", 1},
+    {"Track Controller Fill", "tempo", "kind", 5},
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -85,6 +93,21 @@ int main(int argc, char** argv)
             const std::unique_ptr<QDialog> dialog = kv::test::Case(v.title).make(forms);
             dialog->findChild<QComboBox*>(QString::fromUtf8(v.combo))->setCurrentIndex(v.entry);
             Save(*dialog, folder + QLatin1Char('/') + Slug(v.title) + QLatin1Char('-') + v.suffix + tail);
+        }
+        for (const kv::test::selection::DialogCase& c : kv::test::selection::Cases()) {
+            kv::test::selection::Forms forms;
+            const std::unique_ptr<QDialog> dialog = c.make(forms);
+            Save(*dialog, folder + QLatin1Char('/') + Slug(c.title) + tail);
+        }
+        for (const Variant& v : kSelectionVariants) {
+            kv::test::selection::Forms forms;
+            for (const kv::test::selection::DialogCase& c : kv::test::selection::Cases()) {
+                if (QString::fromUtf8(c.title) != QString::fromUtf8(v.title))
+                    continue;
+                const std::unique_ptr<QDialog> dialog = c.make(forms);
+                dialog->findChild<QComboBox*>(QString::fromUtf8(v.combo))->setCurrentIndex(v.entry);
+                Save(*dialog, folder + QLatin1Char('/') + Slug(v.title) + QLatin1Char('-') + v.suffix + tail);
+            }
         }
     }
     return 0;
