@@ -82,7 +82,10 @@ namespace kv {
     X(CaptureClear, 93)                \
     X(GetDeviceErrorText, 95)          \
     X(SimulateTime, 100)               \
-    X(AdvanceTime, 101)
+    X(AdvanceTime, 101)                \
+    X(RenderStart, 102)                \
+    X(RenderFrames, 103)               \
+    X(RenderStop, 104)
 
 // Entry points the library has and the program does not bind: the count of
 // a track's sounding notes, stepwise configuration, device back-end names and
@@ -424,6 +427,19 @@ using MidiLibGetDeviceDetailFn = int32_t (*)(int32_t input, int32_t index, char*
 // order, on the calling thread.
 using MidiLibSimulateTimeFn = void (*)(int32_t on);
 using MidiLibAdvanceTimeFn = void (*)(uint32_t microseconds);
+// Rendering to a file instead of a sound card: before MidiLibInit, the
+// built-in synthesiser is set to open without an audio driver, at
+// sampleRate with the SoundFont at soundFont (null or "": the one Play
+// uses); with simulated time the caller then renders the audio block by
+// block, advancing time by each block's length before rendering it. 0 with
+// kErrFilesMissing when the file is no SoundFont, kErrInvalidRequest for a
+// rate outside 8000..192000.
+using MidiLibRenderStartFn = int32_t (*)(const char* soundFont, int32_t sampleRate);
+// The next frames of the open synthesiser into left and right; 0 when no
+// synthesiser is open in rendering mode.
+using MidiLibRenderFramesFn = int32_t (*)(float* left, float* right, int32_t frames);
+// Back to playing through an audio driver for synthesisers opened from now.
+using MidiLibRenderStopFn = void (*)();
 
 // The function type of each ordinal: MidiLibEntryFn<kOrdInit> is
 // MidiLibInitFn. Whoever binds or exports an entry point goes through it, so

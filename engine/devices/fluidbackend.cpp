@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/devices/audiodriver.h"
+#include "engine/devices/offlinerender.h"
 #include "engine/devices/synthout.h"
 
 namespace kv::engine {
@@ -30,6 +31,18 @@ MidiOut* FluidBackend::OpenOutput(int index, OpenResult* result)
     m_openError.clear();
     if (index != 0)
         return nullptr;
+    if (Offline().on) {
+        SynthOut* synth = SynthOut::CreateOffline(Offline().soundFont, Offline().sampleRate);
+        if (synth == nullptr) {
+            m_openError = "The SoundFont could not be loaded.";
+            *result = OpenResult::Failed;
+            return nullptr;
+        }
+        Opened("rendering");
+        Offline().synth = synth;
+        *result = OpenResult::Ok;
+        return synth;
+    }
     std::unique_ptr<SynthOut> synth(SynthOut::Create());
     if (!synth) {
         *result = OpenResult::Failed;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/devices/audiodriver.h"
+#include "engine/devices/offlinerender.h"
 
 namespace kv::engine {
 
@@ -106,7 +107,7 @@ bool PlayOnSynth(fluid_synth_t* synth, const uint8_t* bytes, size_t length)
 
 }  // namespace
 
-SynthOut* SynthOut::Create(bool loadSoundFont)
+fluid_settings_t* SynthOut::NewSettings()
 {
     // Probing drivers that are absent logs errors; they are expected here and
     // the engine reports its own failures.
@@ -118,6 +119,14 @@ SynthOut* SynthOut::Create(bool loadSoundFont)
         return nullptr;
     fluid_settings_setstr(settings, "synth.midi-bank-select", "gm");
     fluid_settings_setint(settings, "synth.reverb.active", 0);
+    return settings;
+}
+
+SynthOut* SynthOut::Create(bool loadSoundFont)
+{
+    fluid_settings_t* settings = NewSettings();
+    if (settings == nullptr)
+        return nullptr;
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (synth == nullptr) {
         delete_fluid_settings(settings);
@@ -131,6 +140,30 @@ SynthOut* SynthOut::Create(bool loadSoundFont)
     return new SynthOut(settings, synth);
 }
 
+SynthOut* SynthOut::CreateOffline(const std::string& soundFont, double sampleRate)
+{
+    const char* found = FindSoundFont();
+    const std::string font = !soundFont.empty() ? soundFont : found != nullptr ? found : "";
+    fluid_settings_t* settings = NewSettings();
+    if (settings == nullptr)
+        return nullptr;
+    fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
+    // One rendering thread: the same song gives the same samples every time.
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (synth == nullptr || font.empty() || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+        if (synth != nullptr)
+            delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+        return nullptr;
+    }
+    auto* out = new SynthOut(settings, synth);
+    // Blocks are asked for as the caller renders them, never at a stream's
+    // pace: the synthesiser is ready at once.
+    out->m_ready.store(true, std::memory_order_release);
+    return out;
+}
+
 SynthOut::SynthOut(fluid_settings_t* settings, fluid_synth_t* synth) : m_settings(settings), m_synth(synth)
 {
     fluid_settings_getnum(settings, "synth.sample-rate", &m_sampleRate);
@@ -140,6 +173,8 @@ SynthOut::SynthOut(fluid_settings_t* settings, fluid_synth_t* synth) : m_setting
 
 SynthOut::~SynthOut()
 {
+    if (Offline().synth == this)
+        Offline().synth = nullptr;
     if (m_audio)
         delete_fluid_audio_driver(m_audio);
     delete_fluid_synth(m_synth);

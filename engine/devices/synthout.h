@@ -24,6 +24,11 @@ public:
     // audio driver is to be tried) and no audio driver yet; null when
     // FluidSynth cannot create one.
     static SynthOut* Create(bool loadSoundFont = true);
+    // A synthesiser that renders to a file: no audio driver, at sampleRate,
+    // with soundFont (empty: FindSoundFont's); the caller renders each block
+    // with RenderPeriod. Null when it cannot be created or the SoundFont
+    // does not load.
+    static SynthOut* CreateOffline(const std::string& soundFont, double sampleRate);
     ~SynthOut() override;
     SynthOut(const SynthOut&) = delete;
     SynthOut& operator=(const SynthOut&) = delete;
@@ -50,6 +55,7 @@ public:
 
 private:
     SynthOut(fluid_settings_t* settings, fluid_synth_t* synth);
+    static fluid_settings_t* NewSettings();
     static int Render(void* data, int frames, int nfx, float* fx[], int nout, float* out[]);
     void NotePace(int frames);
 

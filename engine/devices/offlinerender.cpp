@@ -1,0 +1,11 @@
+#include "engine/devices/offlinerender.h"
+
+namespace kv::engine {
+
+OfflineRender& Offline()
+{
+    static OfflineRender render;
+    return render;
+}
+
+}  // namespace kv::engine
