@@ -101,6 +101,13 @@ void CEvtList::ScrollTo(int32_t row)
     SetTopRow(std::clamp(row, 0, LastFirstRow()));
 }
 
+int32_t CEvtList::RowAtY(int y, int lineHeight) const
+{
+    if (y < 0 || lineHeight <= 0)
+        return -1;
+    return FirstRow() + y / lineHeight;
+}
+
 int CEvtList::RowTrack(int32_t row)
 {
     if (row < 0 || row >= RowCount())

@@ -82,6 +82,9 @@ public:
     int32_t Caret() const { return m_caret; }
     int32_t Anchor() const { return m_anchor; }
     int32_t PlayingRow() const { return m_playing; }
+    // The row under a y of the rows' area (y / line height + the first row
+    // shown); -1 above the first row shown. Not limited to the events.
+    int32_t RowAtY(int y, int lineHeight) const;
     bool AddMode() const { return m_addMode; }
     bool RowSelected(int32_t row);
     // The song's track and the event index of a row; -1 outside the rows.

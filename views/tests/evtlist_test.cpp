@@ -172,6 +172,9 @@ TEST(EvtListMouse, ClicksAndDrags)
         f.list->AutoScrollTick();
     EXPECT_EQ(f.list->FirstRow(), 15);
     EXPECT_EQ(f.list->Caret(), 19);
+    // Rows count from the first shown, 14 pixels a row here.
+    EXPECT_EQ(f.list->RowAtY(3 * 14 + 13, 14), 18);
+    EXPECT_EQ(f.list->RowAtY(-1, 14), -1);
     f.list->MouseRelease();
     EXPECT_FALSE(f.list->AutoScrollTick());
 
@@ -182,7 +185,7 @@ TEST(EvtListMouse, ClicksAndDrags)
     f.list->MouseRelease();
     EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{8, 9, 10}));
     // A press below the last event selects nothing.
-    f.list->MousePress(25, CEvtList::Press::kPlain);
+    f.list->MousePress(f.list->RowCount(), CEvtList::Press::kPlain);
     EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{8, 9, 10}));
 }
 
@@ -270,8 +273,9 @@ TEST(EvtListCommands, NextSelectedAsksAtTheEnd)
 }
 
 // Copy of two selected events of one track and Paste at 480: the copies
-// land at 480 and 500 and become the selection; a set of another size is
-// refused with message 295.
+// land at 480 and 500 and become the selection; copied from a song of
+// another timebase they are scaled; a set of another size is refused with
+// message 295.
 TEST(EvtListCommands, CopyAndPasteTheSelection)
 {
     ListFixture f(10, {1});
@@ -285,6 +289,24 @@ TEST(EvtListCommands, CopyAndPasteTheSelection)
     EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{10, 11}));
     EXPECT_EQ(f.song().tracks[1].events[10].time, 480);
     EXPECT_EQ(f.song().tracks[1].events[11].time, 500);
+
+    // From a song of 96 ticks a quarter: 96 ticks after the first copied
+    // event is 120 here.
+    ListFixture from96(10, {1});
+    from96.song().timebase = 96;
+    from96.list->MousePress(0, CEvtList::Press::kPlain);
+    from96.list->MouseRelease();
+    from96.list->OnKey(K::kDown, true);
+    ASSERT_EQ(from96.song().tracks[1].events[1].time - from96.song().tracks[1].events[0].time, 20);
+    from96.song().tracks[1].events[1].time = 96;
+    from96.list->RunContextCommand(kCmdEditCopy);
+    ListFixture to120(0, {1});
+    to120.host.clipboard = from96.host.clipboard;
+    to120.host.pasteAt = 480;
+    to120.list->RunContextCommand(kCmdEditPaste);
+    ASSERT_EQ(to120.list->RowCount(), 2);
+    EXPECT_EQ(to120.song().tracks[1].events[0].time, 480);
+    EXPECT_EQ(to120.song().tracks[1].events[1].time, 600);
 
     ListFixture two;
     two.host.clipboard = f.host.clipboard;

@@ -79,7 +79,7 @@ QSize EvtListView::sizeHint() const
 
 int32_t EvtListView::RowAt(int y) const
 {
-    return m_list.FirstRow() + (y < 0 ? -1 : y / RowHeight());
+    return m_list.RowAtY(y, RowHeight());
 }
 
 int EvtListView::RowChars() const
