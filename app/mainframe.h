@@ -39,6 +39,11 @@ class TipDialog;
 class WindowMenuCommands;
 struct ActiveContext;
 struct TrkListServices;
+struct EvtListServices;
+class CEvtList;
+class EventEditor;
+class EventSounder;
+class QtEventDialogs;
 class TrackMenuCommands;
 class TrackMenuDialogs;
 class TrackMenuHandler;
@@ -171,6 +176,9 @@ private:
     void RegisterTrackList();
     TrkListServices TrackListServices();
     bool MayCloseTrackList();
+    // The event list: its kind, the event dialogs and what its skin reaches.
+    void RegisterEventList();
+    EvtListServices EventListServices(CEvtList& list);
     // Opens a track list when none is open: the song always has one.
     void EnsureTrackList();
     // The patch base changed in the preferences.
@@ -257,6 +265,11 @@ private:
     std::unique_ptr<BindingOptionsEngine> m_recordEngine;
     std::unique_ptr<QtRecordOptionsHost> m_recordHost;
     std::unique_ptr<RecordOptions> m_recordOptions;
+    std::unique_ptr<QtEventDialogs> m_eventDialogs;
+    std::unique_ptr<EventEditor> m_eventEditor;
+    std::unique_ptr<EventSounder> m_sounder;
+    QTimer* m_soundTimer = nullptr;
+    bool m_evtListPropertiesRead = false;
     CommandActions* m_commands = nullptr;
     HelpSystem* m_help = nullptr;
     QTimer* m_idleRefresh = nullptr;

@@ -40,6 +40,7 @@ void CMainFrame::CreateWindowArea()
     connect(m_windows.get(), &SongWindows::activeWindowChanged, this, &CMainFrame::ActiveWindowChanged);
     connect(m_windows.get(), &SongWindows::windowsChanged, this, &CMainFrame::RefreshCommands);
     RegisterTrackList();
+    RegisterEventList();
     CreateTrackMenu();
 }
 

@@ -47,16 +47,19 @@ MAY_INCLUDE = {
     "clipboard": "strings platform controls song files engine settings document",
     "windows": "strings platform controls song files engine settings document transport libraries trackops "
     "clipboard",
+    # The event dialogs and the Event menu's edits: every event window opens them.
+    "eventdialogs": "strings platform controls song files engine settings document transport libraries "
+    "trackops clipboard windows",
     "views": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows",
+    "clipboard windows eventdialogs",
     "editors": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows",
+    "clipboard windows eventdialogs",
     "score": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows",
+    "clipboard windows eventdialogs",
     "app": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows views editors score",
+    "clipboard windows eventdialogs views editors score",
     "tools/kvtool": "strings platform controls song files engine settings document transport libraries "
-    "trackops clipboard windows views editors score",
+    "trackops clipboard windows eventdialogs views editors score",
     # Build helpers linked into test and fuzz programs.
     "cmake": "",
 }

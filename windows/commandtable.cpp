@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kFile = "&File";
 constexpr const char* kEdit = "&Edit";
+constexpr const char* kEvent = "E&vent";
 constexpr const char* kTrack = "T&rack";
 constexpr const char* kOptions = "&Options";
 constexpr const char* kTransport = "&Transport";
@@ -49,6 +50,39 @@ constexpr CommandInfo kBeforeTransport[] = {
      "kv-clipboard-save", "Save what the clipboard holds to a clipboard file"},
     {kCmdEditLoadClipboard, kEdit, "&Load Clipboard...", nullptr, false, false, "actionLoadClipboard",
      "kv-clipboard-load", "Put a clipboard file's music on the clipboard"},
+    // The Event menu: the event windows' commands on single events and on
+    // the selected events of their track sets. Enter, Ins and Del reach
+    // Edit, Insert and Delete in the window itself.
+    {kCmdEventEdit, kEvent, "&Edit...", nullptr, false, false, "actionEventEdit", "kv-event-edit",
+     "Edit the selected event or events"},
+    {kCmdEventInsert, kEvent, "&Insert...", nullptr, false, false, "actionEventInsert", "kv-event-insert",
+     "Insert a new event"},
+    {kCmdEventSearch, kEvent, "&Search...\tCtrl+F", "Ctrl+F", false, true, "actionEventSearch", "edit-find",
+     "Search for an event of a given type"},
+    {kCmdEventNext, kEvent, "&Next", nullptr, false, false, "actionEventNext", "go-next",
+     "Search for the next event of the same type"},
+    {kCmdEventPrevious, kEvent, "&Previous", nullptr, false, false, "actionEventPrevious", "go-previous",
+     "Search for the previous event of the same type"},
+    {kCmdEventNextSelected, kEvent, "Next Se&lected\tF3", "F3", false, false, "actionEventNextSelected",
+     "kv-event-next-selected", "Go to the next selected event"},
+    {kCmdEventPreviousSelected, kEvent, "Previous Selec&ted\tF4", "F4", false, false,
+     "actionEventPreviousSelected", "kv-event-previous-selected", "Go to the previous selected event"},
+    {kCmdEventSlide, kEvent, "Sli&de...", nullptr, false, true, "actionEventSlide", "kv-event-slide",
+     "Slide the events from the current event on"},
+    {kCmdEventChord, kEvent, "&Chord\tCtrl+H", "Ctrl+H", false, false, "actionEventChord", "kv-event-chord",
+     "Give the selected events the time of the first"},
+    {kCmdEventArpeggio, kEvent, "&Arpeggio...", nullptr, false, false, "actionEventArpeggio",
+     "kv-event-arpeggio", "Spread the selected events in time"},
+    {kCmdEventTieNotes, kEvent, "Tie N&otes", nullptr, false, false, "actionEventTieNotes", "kv-event-tie",
+     "Join the selected notes of one key into one note"},
+    {kCmdSetFromTime, kEvent, "Set &From Time\tF11", "F11", false, true, "actionSetFromTime", "kv-set-from",
+     "Set the From time to the current event's time"},
+    {kCmdSetToTime, kEvent, "Set To Ti&me\tF12", "F12", false, false, "actionSetToTime", "kv-set-to",
+     "Set the To time to the current event's time"},
+    {kCmdSelectTracks, kEvent, "Select T&racks...", nullptr, false, true, "actionSelectTracks",
+     "kv-select-tracks", "Choose the tracks the window shows"},
+    {kCmdEventListProperties, kEvent, "Propert&ies...", nullptr, false, false, "actionEventListProperties",
+     "kv-event-list-properties", "Choose the event list's columns and colours"},
     // The Track menu: each command opens its dialog and changes the track set.
     {kCmdTrackAdjustments, kTrack, "&Adjustments...", nullptr, false, false, "actionTrackAdjustments",
      "kv-track-adjustments", "Make temporary adjustments to the track."},

@@ -55,6 +55,22 @@ enum ProgramCommand : int32_t {
     kCmdNewTrack = 32923,
     kCmdEditSaveClipboard = 32924,
     kCmdEditLoadClipboard = 32925,
+    // The Event menu of the event windows, on their track sets.
+    kCmdEventEdit = 32970,
+    kCmdEventInsert = 32971,
+    kCmdEventSearch = 32972,
+    kCmdEventNext = 32973,
+    kCmdEventPrevious = 32974,
+    kCmdEventNextSelected = 32975,
+    kCmdEventPreviousSelected = 32976,
+    kCmdEventSlide = 32977,
+    kCmdEventChord = 32978,
+    kCmdEventArpeggio = 32979,
+    kCmdEventTieNotes = 32980,
+    kCmdSetFromTime = 32981,
+    kCmdSetToTime = 32982,
+    kCmdSelectTracks = 32983,
+    kCmdEventListProperties = 32984,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

@@ -83,10 +83,11 @@ TEST(CMainFrame, StartsWithTheDefaultSongToolbarsAndPanes)
     EXPECT_EQ(f.TimeSigPane()->text(), "4/4");
     EXPECT_EQ(f.TempoField()->StoredValue(), 120);
     // Window commands wait for their windows.
-    for (const char* name : {"actionEventList", "actionPianoRoll", "actionMixer", "actionStepRecord"}) {
+    for (const char* name : {"actionPianoRoll", "actionMixer", "actionStepRecord"}) {
         ASSERT_NE(f.ActionNamed(name), nullptr) << name;
         EXPECT_FALSE(f.ActionNamed(name)->isEnabled()) << name;
     }
+    EXPECT_TRUE(f.ActionNamed("actionEventList")->isEnabled());
     EXPECT_TRUE(f.ActionNamed("actionPreferences")->isEnabled());
     EXPECT_TRUE(f.ActionNamed("actionPatchNames")->isEnabled());
     EXPECT_TRUE(f.acceptDrops());
@@ -293,7 +294,7 @@ TEST(CMainFrame, WindowPositionsCommandsSaveAndReopenTheSongWindows)
         f.ActionNamed(name)->trigger();
     EXPECT_FALSE(f.ActionNamed("actionKeyboard")->isEnabled());
     EXPECT_TRUE(f.ActionNamed("actionCloseAll")->isEnabled());
-    EXPECT_FALSE(f.ActionNamed("actionEventList")->isEnabled()) << "no event list window yet";
+    EXPECT_FALSE(f.ActionNamed("actionMixer")->isEnabled()) << "no mixer window yet";
     f.Windows().Frames()[2]->setGeometry(40, 50, 300, 120);
     f.ActionNamed("actionSavePositions")->trigger();
     EXPECT_EQ(s.store.GetString(kProgramAppKey, kPlacementsSection, "Class1", ""), "CTrkList");

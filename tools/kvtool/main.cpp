@@ -22,6 +22,8 @@ constexpr Command kCommands[] = {
     {"times", "FILE TICK... [--format 0..4]", "ticks as measure, beat, clock and SMPTE times", RunTimes},
     {"tracks", "SONG [--format 0..4]", "the track list: each track's cells as the program shows them",
      RunTracks},
+    {"events", "SONG [--tracks LIST] [--format 0..4] [--elapsed] [--smpte]",
+     "the event list: every event of a set of tracks in time order, as the program shows it", RunEvents},
     {"track", "OP IN OUT --tracks LIST [OPTIONS]",
      "a Track-menu command (quantize, humanize, swing, transpose, transform, slide, change, adjust, split, "
      "merge, replicate, clear, filter-channel, filter-events, fill, thin), or select and info on a song",

@@ -123,7 +123,7 @@ TEST(CommandTable, MenusInOrder)
             menus.push_back(c.menu);
         }
     }
-    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Edit", "T&rack", "&Options", "&Transport",
+    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Edit", "E&vent", "T&rack", "&Options", "&Transport",
                                                "&Window", "&Help"}));
 }
 
