@@ -24,9 +24,6 @@ namespace {
 
 using F = EventField;
 
-// "9999.16:959", the widest time shown.
-constexpr int kTimeChars = 11;
-
 // A time field of a form, with the arrows moving the part under the caret.
 FormSpin* TimeSpin(TimeField& field, const TimeParams& p, QWidget* parent, const char* name)
 {
