@@ -17,6 +17,8 @@ int32_t MidiLibRenderStart(const char* soundFont, int32_t sampleRate)
         return 0;
     }
     const std::string font = soundFont != nullptr ? soundFont : "";
+    // A file that is no SoundFont is the caller's to report.
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
     if (!font.empty() && !fluid_is_soundfont(font.c_str())) {
         SetError(kErrFilesMissing);
         return 0;

@@ -45,6 +45,8 @@ MAY_INCLUDE = {
     "libraries": "strings platform controls song files engine settings document",
     "trackops": "strings platform controls song files engine settings document",
     "clipboard": "strings platform controls song files engine settings document",
+    # Rendering a song to an audio file: the transport on simulated time.
+    "render": "strings platform controls song files engine settings document transport",
     "windows": "strings platform controls song files engine settings document transport libraries trackops "
     "clipboard",
     # The event dialogs and the Event menu's edits: every event window opens them.
@@ -57,9 +59,9 @@ MAY_INCLUDE = {
     "score": "strings platform controls song files engine settings document transport libraries trackops "
     "clipboard windows eventdialogs",
     "app": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows eventdialogs views editors score",
+    "clipboard render windows eventdialogs views editors score",
     "tools/kvtool": "strings platform controls song files engine settings document transport libraries "
-    "trackops clipboard windows eventdialogs views editors score",
+    "trackops clipboard render windows eventdialogs views editors score",
     # Build helpers linked into test and fuzz programs.
     "cmake": "",
 }

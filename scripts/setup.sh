@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libqt6printsupport6 qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
-  libfluidsynth-dev timgm6mb-soundfont fonts-liberation2
+  libfluidsynth-dev libsndfile1-dev timgm6mb-soundfont fluidsynth fonts-liberation2
   xvfb xauth python3 python3-mido
   librsvg2-bin desktop-file-utils appstream shared-mime-info
 )

@@ -195,6 +195,8 @@ extern const StringEntry kStringEntries[] = {
     {396, "The external software refused the request to start playback."},
     {397, "The MIDI file starts before the start of the external software's multitrack. The first portion of the MIDI file will never be played."},
     {398, "The song loaded has a timebase of %d, which cannot be played. Would you like to change the timebase now?"},
+    {400, "The SoundFont %s could not be loaded."},
+    {401, "The range to render ends before it starts."},
     {32963, "Set up the Remote Control feature."},
     {57345, "Ready"},
 };

@@ -265,6 +265,7 @@ void Transport::SetMetronome(bool record)
     const int32_t measures = s.cntRec && !record ? 0 : std::max(s.countIn, 0);
     const int32_t countIn = s.sendClk && measures == 0 ? timebase : measures * measure + timebase / 24;
     const int32_t mode = !s.recOnly || record ? s.metro : 0;
+    m_countInTicks = countIn;
     lib.SetMetronome(countIn, mode);
     lib.SetMetronomeNote(0, s.metCh1, s.metNt1, s.metVc1);
     lib.SetMetronomeNote(1, s.metCh2, s.metNt2, s.metVc2);

@@ -46,6 +46,9 @@ public:
 
     bool IsPlaying() const { return m_playing; }
     bool IsRecording() const { return m_playing && m_recording; }
+    // The ticks the last run counted in before its start: the count-in's
+    // measures and the short lead every run has.
+    int32_t CountInTicks() const { return m_countInTicks; }
     // The record result's check boxes as last used.
     bool MergeIntoTrack() const { return m_mergeIntoTrack; }
     bool DontTrim() const { return m_dontTrim; }
@@ -102,6 +105,7 @@ private:
 
     RecordRun m_record;
     bool m_recording = false;  // the run records
+    int32_t m_countInTicks = 0;
     bool m_mergeIntoTrack = false;
     bool m_dontTrim = false;
 };

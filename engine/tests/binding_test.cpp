@@ -50,7 +50,7 @@ TEST_F(EngineBindingTest, EveryOrdinalTheProgramBindsResolves)
 
 TEST_F(EngineBindingTest, UnknownOrdinalsGiveNull)
 {
-    for (uint32_t ordinal : {0u, 1u, 2u, 5u, 99u, 102u, 0xFFFFFFFFu})
+    for (uint32_t ordinal : {0u, 1u, 2u, 5u, 99u, 199u, 0xFFFFFFFFu})
         EXPECT_EQ(m_entry(ordinal), nullptr) << ordinal;
 }
 

@@ -19,6 +19,7 @@ int RunEngineInfo(int argc, char** argv);
 int RunPlay(int argc,
             char** argv);  // kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT]
 int RunRecord(int argc, char** argv);  // kvtool record -o OUT.mid [--play SONG] ...
+int RunRender(int argc, char** argv);  // kvtool render SONG -o OUT.wav|OUT.flac [...]
 int RunTiming(int argc, char** argv);  // kvtool timing [--seconds N] [--load]
 
 // The loaded engine library; unloaded (after shutting the engine down) when

@@ -37,6 +37,10 @@ constexpr Command kCommands[] = {
      "[--metronome off|on|accented] [--filter BITS] [--sysex] [--into N [--merge]] [--trim FROM..TO | "
      "--no-trim]",
      "record from MIDI inputs into a track, as Record does", RunRecord},
+    {"render",
+     "SONG -o OUT.wav|OUT.flac [--from TIME] [--to TIME] [--rate 44100|48000] [--bits 16|24] "
+     "[--soundfont FILE] [--tail SECONDS]",
+     "render a song to an audio file through the built-in synthesiser", RunRender},
     {"timing", "[--seconds N] [--load]", "measure playback timing into the capture port", RunTiming},
     {"commands", "", "the program's commands: id, menu, key and prompt", RunCommands},
     {"clip", "copy|copy-section|info|paste-tracks|paste-section ...",

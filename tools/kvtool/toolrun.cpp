@@ -46,6 +46,7 @@ void CatchInterrupt(bool on)
 {
     g_interrupted.store(false);
     signal(SIGINT, on ? OnInterrupt : SIG_DFL);
+    signal(SIGTERM, on ? OnInterrupt : SIG_DFL);
 }
 
 }  // namespace kv::tool

@@ -30,7 +30,8 @@ private:
 std::vector<std::string> DeviceNames(const MidiLibrary& lib, int32_t kind);
 bool HasDevice(const MidiLibrary& lib, int32_t kind, const std::string& name);
 
-// Set by SIGINT while a command runs the transport; the run then stops.
+// Set by SIGINT or SIGTERM while a command runs the transport; the run
+// then stops.
 bool Interrupted();
 void CatchInterrupt(bool on);
 
