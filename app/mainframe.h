@@ -9,6 +9,7 @@
 #include "document/mididoc.h"
 #include "document/recentfiles.h"
 #include "document/startup.h"
+#include "render/exportform.h"
 #include "settings/settings.h"
 #include "windows/commandrouter.h"
 
@@ -139,6 +140,9 @@ public:
     std::function<std::string(bool save)> chooseClipboardFile;
     // The record input Record's question returns, for tests; empty cancels.
     std::function<std::string(const std::vector<std::string>& inputs)> chooseRecordInput;
+    // Fills in Export Audio's form instead of its dialog, for tests; false
+    // cancels.
+    std::function<bool(ExportAudioForm& form)> exportAudioForm;
 
     QComboBox* SelectTrackList() const { return m_selectTrack; }
     KVSpinButton* FromField() const { return m_from; }
@@ -220,6 +224,10 @@ private:
     std::string ChooseFileIn(const FileChoice& choice, bool save);
     // Edit Save Clipboard and Edit Load Clipboard.
     void ClipboardFile(bool save);
+    // File Export Audio: the song rendered by kvtool in a process of its
+    // own (its engine on simulated time), with progress and Cancel.
+    void ExportAudio();
+    bool RunRender(const std::vector<std::string>& arguments, const std::string& target);
     // Record without a record input: until the MIDI Configure sheet, the
     // input devices are offered and the one chosen becomes the record input.
     // False when the user cancelled; true, with nothing asked, when an input
@@ -255,6 +263,9 @@ private:
     std::unique_ptr<DocumentCommands> m_documentCommands;
     std::unique_ptr<QtClipboard> m_clipboard;
     bool m_clipboardHasMidi = false;
+    // Export Audio's choices for this run of the program; the file name is
+    // made from the song's at the first export.
+    ExportAudioForm m_exportForm;
     bool m_clipboardHasSection = false;
     std::unique_ptr<SongWindows> m_windows;
     std::unique_ptr<WindowMenuCommands> m_windowMenu;

@@ -88,6 +88,7 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         case kCmdTipOfTheDay:
         case kCmdAbout:
         case kCmdEditLoadClipboard:
+        case kCmdFileExportAudio:
             return CommandState{true, false};
         case kCmdEditSaveClipboard:
             return CommandState{m_clipboardHasMidi || m_clipboardHasSection, false};
@@ -156,6 +157,9 @@ void CMainFrame::RunCommand(int32_t id)
         case kCmdEditSaveClipboard:
         case kCmdEditLoadClipboard:
             ClipboardFile(id == kCmdEditSaveClipboard);
+            return;
+        case kCmdFileExportAudio:
+            ExportAudio();
             return;
         case kCmdAbout:
             About();

@@ -55,6 +55,7 @@ enum ProgramCommand : int32_t {
     kCmdNewTrack = 32923,
     kCmdEditSaveClipboard = 32924,
     kCmdEditLoadClipboard = 32925,
+    kCmdFileExportAudio = 32926,
     // The Event menu of the event windows, on their track sets.
     kCmdEventEdit = 32970,
     kCmdEventInsert = 32971,

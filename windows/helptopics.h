@@ -100,6 +100,7 @@ enum HelpDialog : int32_t {
     kDlgSelectTracks = 32,
     kDlgEvtListProperties = 33,
     kDlgPasteSelection = 34,
+    kDlgExportAudio = 35,
     // The recording dialogs, by their dialog numbers.
     kDlgRecordResult = 144,
     kDlgPunchIn = 188,

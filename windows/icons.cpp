@@ -82,6 +82,7 @@ const IconInfo kIcons[] = {
     Drawn("kv-solo", "kelvane/kv-solo.svg"),
     Drawn("kv-mute", "kelvane/kv-mute.svg"),
     Drawn("kv-clipboard-save", "kelvane/kv-clipboard-save.svg"),
+    Drawn("kv-export-audio", "kelvane/kv-export-audio.svg"),
     Drawn("kv-clipboard-load", "kelvane/kv-clipboard-load.svg"),
     // The Track menu.
     Drawn("kv-track-adjustments", "kelvane/kv-track-adjustments.svg"),

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -520,6 +521,37 @@ TEST(CMainFrame, ASongPlayedIntoTheLoopbackIsRecordedAfterAPlayRun)
     TurnUntil(3000, stopped);
     ASSERT_TRUE(ok.seen) << "the Record dialog came";
     EXPECT_EQ(summary.rfind("3 events were recorded, starting at 1.1:000", 0), 0u) << summary;
+}
+
+// File Export Audio renders the song to the file chosen and names it in the
+// status bar; a failing render says why and writes nothing.
+TEST(CMainFrame, ExportAudioWritesTheFileAndSaysSo)
+{
+    Started s(KV_SOURCE_DIR "/tools/kvtool/tests/twotracks.mid");
+    ASSERT_TRUE(s.program->StartUp());
+    CMainFrame& f = s.frame();
+    const std::string out = (s.folder / "song.flac").string();
+    f.exportAudioForm = [&](ExportAudioForm& form) {
+        form.path = out;
+        form.tail = 0.5;
+        return true;
+    };
+    f.ActionNamed("actionExportAudio")->trigger();
+    EXPECT_TRUE(std::filesystem::is_regular_file(out));
+    EXPECT_TRUE(f.statusBar()->currentMessage().startsWith("Exported " + QString::fromStdString(out)))
+        << f.statusBar()->currentMessage().toStdString();
+
+    BoxCatcher boxes(QMessageBox::Ok);
+    const std::string nowhere = (s.folder / "missing" / "song.wav").string();
+    f.exportAudioForm = [&](ExportAudioForm& form) {
+        form.path = nowhere;
+        return true;
+    };
+    f.ActionNamed("actionExportAudio")->trigger();
+    ASSERT_EQ(boxes.caught.size(), 1u);
+    EXPECT_TRUE(boxes.caught[0].text.startsWith("Couldn't create the wave file"))
+        << boxes.caught[0].text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 // Record without a record input offers the input devices: Cancel records
