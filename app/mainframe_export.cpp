@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 
@@ -19,8 +20,8 @@
 #include "files/writesmf.h"
 #include "platform/qt/qtmessages.h"
 #include "settings/programfolder.h"
-#include "song/song.h"
 #include "song/pack.h"
+#include "song/song.h"
 #include "transport/midilibrary.h"
 
 namespace kv {
@@ -54,10 +55,15 @@ QString FailureText(const QString& errors)
 void CMainFrame::ExportAudio()
 {
     Song& song = m_doc.song();
-    if (m_exportForm.path.empty())
+    // First beside the song's own file, else in the song folder.
+    if (m_exportForm.path.empty()) {
+        const std::string songFolder = std::filesystem::path(m_doc.PathName()).parent_path().string();
         m_exportForm.path = DefaultExportPath(
-            m_doc.PathName(),
-            DialogFolder(m_settings.folders[kSongFolder], m_programFolder, QDir::homePath().toStdString()));
+            m_doc.PathName(), !songFolder.empty()
+                                  ? songFolder
+                                  : DialogFolder(m_settings.folders[kSongFolder], m_programFolder,
+                                                 QDir::homePath().toStdString()));
+    }
     bool accepted = false;
     if (exportAudioForm) {
         accepted = exportAudioForm(m_exportForm);
