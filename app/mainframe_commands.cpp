@@ -582,8 +582,13 @@ void CMainFrame::OptionsPreferences()
 {
     const int32_t timeFormat = m_settings.timeFmt;
     const int32_t middleC = m_settings.middleC;
+    const std::string soundFont = m_settings.soundFont;
     if (!kv::OptionsPreferences(this, m_settings, m_doc.song(), m_programFolder))
         return;
+    // A SoundFont that does not load (400) is not kept.
+    if (m_settings.soundFont != soundFont && m_transport &&
+        !m_transport->Engine().ChooseSoundFont(m_settings.soundFont))
+        m_settings.soundFont = soundFont;
     SaveSettings();
     ApplyPatchBase();
     // Every time on screen reads differently now, even where the maps

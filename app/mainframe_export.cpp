@@ -101,7 +101,7 @@ void CMainFrame::ExportAudio()
         return;
     }
     out.close();
-    RunRender(m_exportForm.RenderArguments(song, songFile), m_exportForm.Target());
+    RunRender(m_exportForm.RenderArguments(song, songFile, m_settings.soundFont), m_exportForm.Target());
 }
 
 bool CMainFrame::RunRender(const std::vector<std::string>& arguments, const std::string& target)

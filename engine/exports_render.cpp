@@ -43,6 +43,18 @@ int32_t MidiLibRenderFrames(float* left, float* right, int32_t frames)
     return 1;
 }
 
+int32_t MidiLibSetSoundFont(const char* path)
+{
+    const std::string font = path != nullptr ? path : "";
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    if (!font.empty() && !fluid_is_soundfont(font.c_str())) {
+        SetError(kErrFilesMissing);
+        return 0;
+    }
+    ChooseSoundFont(font);
+    return 1;
+}
+
 void MidiLibRenderStop()
 {
     OfflineRender& render = Offline();

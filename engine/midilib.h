@@ -85,7 +85,8 @@ namespace kv {
     X(AdvanceTime, 101)                \
     X(RenderStart, 102)                \
     X(RenderFrames, 103)               \
-    X(RenderStop, 104)
+    X(RenderStop, 104)                 \
+    X(SetSoundFont, 105)
 
 // Entry points the library has and the program does not bind: the count of
 // a track's sounding notes, stepwise configuration, device back-end names and
@@ -440,6 +441,10 @@ using MidiLibRenderStartFn = int32_t (*)(const char* soundFont, int32_t sampleRa
 using MidiLibRenderFramesFn = int32_t (*)(float* left, float* right, int32_t frames);
 // Back to playing through an audio driver for synthesisers opened from now.
 using MidiLibRenderStopFn = void (*)();
+// The SoundFont the built-in synthesiser loads when it opens next (null or
+// "": the installed one). 0 with kErrFilesMissing when the file is no
+// SoundFont; the choice is then left as it was.
+using MidiLibSetSoundFontFn = int32_t (*)(const char* path);
 
 // The function type of each ordinal: MidiLibEntryFn<kOrdInit> is
 // MidiLibInitFn. Whoever binds or exports an entry point goes through it, so

@@ -11,7 +11,9 @@ namespace kv {
 
 std::string ExportAudioForm::Target() const
 {
-    if (path.empty() || !std::filesystem::path(path).extension().empty())
+    // A folder ("/music/") names no file: it stays as typed and is refused.
+    const std::filesystem::path p(path);
+    if (path.empty() || p.filename().empty() || !p.extension().empty())
         return path;
     return path + ".wav";
 }
@@ -24,7 +26,8 @@ bool ExportAudioForm::CanAccept() const
            AudioFileWriter::FormatOf(target, format) && tail >= 0 && tail <= kMaxTail;
 }
 
-std::vector<std::string> ExportAudioForm::RenderArguments(const Song& song, const std::string& songFile) const
+std::vector<std::string> ExportAudioForm::RenderArguments(const Song& song, const std::string& songFile,
+                                                          const std::string& soundFont) const
 {
     char tailText[32];
     std::snprintf(tailText, sizeof tailText, "%.3f", std::clamp(tail, 0.0, kMaxTail));
@@ -34,6 +37,8 @@ std::vector<std::string> ExportAudioForm::RenderArguments(const Song& song, cons
                                      "--bits",    std::to_string(kBits[std::clamp(bits, 0, 1)]),
                                      "--tail",    tailText,
                                      "--progress"};
+    if (!soundFont.empty())
+        args.insert(args.end(), {"--soundfont", soundFont});
     if (fromTo) {
         args.insert(args.end(), {"--from", std::to_string(song.from), "--to", std::to_string(song.to)});
     }

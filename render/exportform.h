@@ -27,8 +27,10 @@ struct ExportAudioForm {
     std::string Target() const;
     bool CanAccept() const;
     // The arguments of "kvtool render" for the song saved at songFile, with
-    // progress reports.
-    std::vector<std::string> RenderArguments(const Song& song, const std::string& songFile) const;
+    // progress reports, through the SoundFont Play uses ("": the installed
+    // one).
+    std::vector<std::string> RenderArguments(const Song& song, const std::string& songFile,
+                                             const std::string& soundFont) const;
 };
 
 // The first file name of a song's audio export: the song's name with

@@ -51,6 +51,7 @@ PreferencesValues PreferencesFrom(const Settings& s)
     v.cutOffWave = s.waveCutOff;
     v.autoSaveMinutes = s.autoSave;
     v.autoSaveFile = s.autoSaveFile;
+    v.soundFont = s.soundFont;
     v.autoSaveOn = s.autoSaveOn;
     return v;
 }
@@ -83,6 +84,7 @@ void ApplyPreferences(Settings& s, Song& song, const PreferencesValues& v, const
     s.patchBse = v.patchBase != 0 ? 1 : 0;
     s.middleC = std::clamp(v.middleCOctave, kLowestMiddleCOctave, kHighestMiddleCOctave) - kMiddleCBase;
     s.waveCutOff = v.cutOffWave;
+    s.soundFont = v.soundFont;
     s.autoSave = std::clamp(v.autoSaveMinutes, 1, kMaxAutoSaveMinutes);
     s.autoSaveOn = v.autoSaveOn;
 

@@ -24,6 +24,7 @@ struct PreferencesValues {
     int32_t middleCOctave = 5;  // 3..6: the octave key 60 is shown in
     int32_t timeFormat = 3;     // 0..4
     bool cutOffWave = true;
+    std::string soundFont;  // empty: the installed one
     // "Auto Save"
     int32_t autoSaveMinutes = 5;
     std::string autoSaveFile;

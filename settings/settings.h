@@ -100,6 +100,7 @@ struct Settings {
     std::string sxExt = "SYX";  // at most 3 characters
     std::array<uint8_t, 16> remapCh = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     std::string autoSaveFile;     // empty until read: program folder + kAutoSaveFileName
+    std::string soundFont;        // "SoundFont": the built-in synthesiser's; empty: the installed one
     std::string prLine = "255";   // piano roll play-line colour, decimal RGB
     std::string scrLine = "255";  // score play-line colour
 

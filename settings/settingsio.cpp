@@ -78,6 +78,7 @@ void ReadEditorTexts(const SettingsStore& store, Settings& s, const std::string&
     if (s.sxExt.size() > 3)
         s.sxExt.resize(3);
     ReadRemapTable(store, s);
+    s.soundFont = store.GetString(kApp, kEditorSection, "SoundFont", "");
     s.autoSaveFile = store.GetString(kApp, kEditorSection, "AutoSaveFile", "");
     if (s.autoSaveFile.empty())
         s.autoSaveFile = programFolder + kAutoSaveFileName;
@@ -156,7 +157,8 @@ void Write(SettingsStore& store, const Settings& settings, const Settings* befor
     } texts[] = {{"SXExt", &Settings::sxExt},
                  {"PRLine", &Settings::prLine},
                  {"ScrLine", &Settings::scrLine},
-                 {"AutoSaveFile", &Settings::autoSaveFile}};
+                 {"AutoSaveFile", &Settings::autoSaveFile},
+                 {"SoundFont", &Settings::soundFont}};
     for (const auto& text : texts)
         if (changed(text.member))
             store.WriteString(kApp, kEditorSection, text.name, settings.*text.member);

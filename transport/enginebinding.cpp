@@ -120,6 +120,8 @@ bool EngineBinding::Configure(const Settings& settings)
         return false;
     }
     const MidiLibrary& lib = m_file.Lib();
+    if (lib.SetSoundFont && !lib.SetSoundFont(settings.soundFont.c_str()))
+        m_messages.ShowInfo(400, settings.soundFont);
     const std::string config = settings.config;
     const bool initialised = lib.Init(config.empty() ? nullptr : config.c_str()) != 0;
     ReadInfo(info);
@@ -223,6 +225,20 @@ std::vector<std::string> EngineBinding::InputDeviceNames() const
             names.emplace_back(name);
     }
     return names;
+}
+
+bool EngineBinding::ChooseSoundFont(const std::string& path)
+{
+    const MidiLibrary* lib = Lib();
+    if (lib == nullptr || !lib->SetSoundFont)
+        return false;
+    if (!lib->SetSoundFont(path.c_str())) {
+        m_messages.ShowInfo(400, path);
+        return false;
+    }
+    if (m_outputCount != 0 && !m_engineBusy)
+        Reconfigure(CurrentConfig());
+    return true;
 }
 
 bool EngineBinding::ChooseInput(const std::string& deviceName)

@@ -111,6 +111,11 @@ public:
     // output ports, and keeps the new configuration in [General] Config.
     // Until the MIDI Configure sheet, this is how Record gets an input.
     bool ChooseInput(const std::string& deviceName);
+    // The built-in synthesiser's SoundFont ("" for the installed one): told
+    // to the engine, and, with the engine configured and free, the devices
+    // opened again so that the synthesiser loads it now. False after message
+    // 400 when the file is no SoundFont; the synthesiser keeps its own.
+    bool ChooseSoundFont(const std::string& path);
 
     // EngineSetup: the start-up check and first configuration.
     bool Configure(const Settings& settings) override;

@@ -111,6 +111,30 @@ QWidget* PreferencesSheet::GeneralPage(const PreferencesValues& v)
 
     m_cutOffWave = Check("&Cut off a playing Wave if needed", "cutOffWave", v.cutOffWave, page);
     form->addRow(m_cutOffWave);
+
+    // The built-in synthesiser's SoundFont, for Play and Export Audio alike;
+    // empty takes the one installed with the program.
+    auto* fontRow = new QWidget(page);
+    auto* row = new QHBoxLayout(fontRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_soundFont = new QLineEdit(QString::fromStdString(v.soundFont), fontRow);
+    m_soundFont->setObjectName("soundFont");
+    m_soundFont->setPlaceholderText(QStringLiteral("the installed General MIDI SoundFont"));
+    m_soundFont->setMinimumWidth(m_soundFont->fontMetrics().averageCharWidth() * 40);
+    auto* browse = new QPushButton(QStringLiteral("Bro&wse..."), fontRow);
+    browse->setObjectName("browseSoundFont");
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file =
+            QFileDialog::getOpenFileName(this, QStringLiteral("SoundFont"), m_soundFont->text(),
+                                         QStringLiteral("SoundFonts (*.sf2 *.sf3 *.SF2 *.SF3)"));
+        if (!file.isEmpty())
+            m_soundFont->setText(file);
+    });
+    row->addWidget(m_soundFont, 1);
+    row->addWidget(browse);
+    auto* fontLabel = new QLabel(QStringLiteral("&SoundFont:"), page);
+    fontLabel->setBuddy(m_soundFont);
+    form->addRow(fontLabel, fontRow);
     return page;
 }
 
@@ -167,6 +191,7 @@ PreferencesValues PreferencesSheet::values() const
     v.middleCOctave = m_middleC->value();
     v.timeFormat = m_timeFormat->currentIndex();
     v.cutOffWave = m_cutOffWave->isChecked();
+    v.soundFont = m_soundFont->text().trimmed().toStdString();
     v.autoSaveMinutes = m_autoSaveMinutes->value();
     v.autoSaveFile = m_autoSaveFile->text().toStdString();
     v.autoSaveOn = m_autoSaveOn->isChecked();

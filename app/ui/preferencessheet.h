@@ -48,6 +48,7 @@ private:
     QCheckBox* m_cutOffWave = nullptr;
     QSpinBox* m_autoSaveMinutes = nullptr;
     QLineEdit* m_autoSaveFile = nullptr;
+    QLineEdit* m_soundFont = nullptr;
     QCheckBox* m_autoSaveOn = nullptr;
 };
 

@@ -45,10 +45,23 @@ bool DriverBuiltIn(fluid_settings_t* settings, const std::string& driver)
     return search.found;
 }
 
+std::string& ChosenSoundFont()
+{
+    static std::string chosen;
+    return chosen;
+}
+
 }  // namespace
+
+void ChooseSoundFont(const std::string& path)
+{
+    ChosenSoundFont() = path;
+}
 
 const char* FindSoundFont()
 {
+    if (!ChosenSoundFont().empty() && access(ChosenSoundFont().c_str(), R_OK) == 0)
+        return ChosenSoundFont().c_str();
     for (const char* path : kSoundFonts)
         if (access(path, R_OK) == 0)
             return path;

@@ -74,8 +74,11 @@ private:
     std::atomic<bool> m_ready{false};
 };
 
-// The SoundFont the synthesiser loads: the larger General MIDI bank when
-// installed, else the small one; null when neither exists.
+// The SoundFont the synthesiser loads: the one chosen, else the larger
+// General MIDI bank when installed, else the small one; null when none
+// exists.
 const char* FindSoundFont();
+// The SoundFont synthesisers load from now on; "" for the installed one.
+void ChooseSoundFont(const std::string& path);
 
 }  // namespace kv::engine

@@ -42,13 +42,13 @@ TEST(ExportAudioForm, TheRenderArgumentsCarryTheChoices)
     form.rate = 1;
     form.bits = 1;
     form.tail = 0.5;
-    EXPECT_EQ(form.RenderArguments(song, "/tmp/s.mid"),
+    EXPECT_EQ(form.RenderArguments(song, "/tmp/s.mid", ""),
               (std::vector<std::string>{"render", "/tmp/s.mid", "-o", "/tmp/out.flac", "--rate", "48000",
                                         "--bits", "24", "--tail", "0.500", "--progress"}));
     form.fromTo = true;
-    const std::vector<std::string> args = form.RenderArguments(song, "/tmp/s.mid");
-    EXPECT_EQ(std::vector<std::string>(args.end() - 4, args.end()),
-              (std::vector<std::string>{"--from", "480", "--to", "1920"}));
+    const std::vector<std::string> args = form.RenderArguments(song, "/tmp/s.mid", "/fonts/big.sf2");
+    EXPECT_EQ(std::vector<std::string>(args.end() - 6, args.end()),
+              (std::vector<std::string>{"--soundfont", "/fonts/big.sf2", "--from", "480", "--to", "1920"}));
     EXPECT_EQ(DefaultExportPath("/songs/Blues.mid", "/music"), "/music/Blues.wav");
     EXPECT_EQ(DefaultExportPath("", "/music"), "/music/song.wav");
 }

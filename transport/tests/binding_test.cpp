@@ -307,5 +307,25 @@ TEST_F(BindingTest, ChoosingAnInputKeepsTheOutputAndTheSettingsHoldIt)
     EXPECT_TRUE(messages.numbers().empty());
 }
 
+// A SoundFont setting that names no SoundFont says so (400) at start-up and
+// when chosen, and the configuration goes on with the installed one.
+TEST_F(BindingTest, ASoundFontThatIsNoSoundFontSays400AndChangesNothing)
+{
+    const std::string notAFont = std::string(KV_SOURCE_DIR) + "/README.md";
+    settings.config = test::CaptureConfig();
+    settings.soundFont = notAFont;
+    EngineBinding engine(messages, settings);
+    ASSERT_TRUE(engine.Configure(settings));
+    EXPECT_EQ(messages.numbers(), std::vector<int>{400});
+    EXPECT_EQ(engine.OutputCount(), 1);
+    messages.Clear();
+    EXPECT_FALSE(engine.ChooseSoundFont(notAFont));
+    EXPECT_EQ(messages.numbers(), std::vector<int>{400});
+    messages.Clear();
+    EXPECT_TRUE(engine.ChooseSoundFont(""));
+    EXPECT_TRUE(messages.numbers().empty());
+    EXPECT_EQ(engine.OutputCount(), 1) << "the devices were opened again";
+}
+
 }  // namespace
 }  // namespace kv
