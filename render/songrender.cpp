@@ -22,17 +22,6 @@ constexpr int32_t kProgressBlocks = 256;
 // The share of the progress bar the run takes; the tail has the rest.
 constexpr double kRunShare = 0.95;
 
-// The window's side of the transport: only the song position.
-class RenderHost : public TransportHost {
-public:
-    int32_t SongPosition() const override { return m_position; }
-    void GoToTime(int32_t tick, bool) override { m_position = tick; }
-    void SetPosition(int32_t tick) { m_position = tick; }
-
-private:
-    int32_t m_position = 0;
-};
-
 }  // namespace
 
 RenderResult RenderSong(Song& song, Messages& messages, const RenderRequest& request,
@@ -45,7 +34,7 @@ RenderResult RenderSong(Song& song, Messages& messages, const RenderRequest& req
     }
     Settings settings;
     settings.config = "D0," + std::to_string(uint32_t(DeviceKeyOf(kBuiltInSynthName)));
-    RenderHost host;
+    PositionHost host;
     ProgramTransport transport(messages, settings, song, host);
     if (!transport.Engine().EnsureLoaded())
         return result;

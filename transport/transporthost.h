@@ -46,4 +46,16 @@ public:
     virtual void PostCommand(int32_t id) { (void)id; }
 };
 
+// The host of a run without windows (kvtool, rendering): only the song
+// position.
+class PositionHost : public TransportHost {
+public:
+    int32_t SongPosition() const override { return m_position; }
+    void GoToTime(int32_t tick, bool) override { m_position = tick; }
+    void SetPosition(int32_t tick) { m_position = tick; }
+
+private:
+    int32_t m_position = 0;
+};
+
 }  // namespace kv

@@ -15,16 +15,7 @@ class MidiLibrary;
 
 namespace kv::tool {
 
-// The window's side of the transport: only the song position.
-class ToolHost : public TransportHost {
-public:
-    int32_t SongPosition() const override { return m_position; }
-    void GoToTime(int32_t tick, bool) override { m_position = tick; }
-    void SetPosition(int32_t tick) { m_position = tick; }
-
-private:
-    int32_t m_position = 0;
-};
+using ToolHost = PositionHost;
 
 // The names of the engine's devices of a kind: 0 outputs, 1 inputs.
 std::vector<std::string> DeviceNames(const MidiLibrary& lib, int32_t kind);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "controls/ui/tests/darkpalette.h"
+#include "controls/ui/tests/dialogpicture.h"
 #include "trackops/ui/tests/dialogcases.h"
 #include "trackops/ui/tests/selectioncases.h"
 
@@ -31,18 +32,6 @@ using kv::test::Forms;
 QString Slug(const char* title)
 {
     return QString::fromUtf8(title).remove(QLatin1Char(' ')).toLower();
-}
-
-void Save(QDialog& dialog, const QString& path)
-{
-    // The program's help system adds Help to every dialog it knows.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        buttons->addButton(QDialogButtonBox::Help);
-    dialog.show();
-    QApplication::processEvents();
-    if (!dialog.grab().save(path))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    dialog.close();
 }
 
 // Other states worth a look: a choice that changes the fields' texts or
@@ -86,18 +75,19 @@ int main(int argc, char** argv)
         for (const DialogCase& c : Cases()) {
             Forms forms;
             const std::unique_ptr<QDialog> dialog = c.make(forms);
-            Save(*dialog, folder + QLatin1Char('/') + Slug(c.title) + tail);
+            kv::test::SaveDialogPicture(*dialog, folder + QLatin1Char('/') + Slug(c.title) + tail);
         }
         for (const Variant& v : kVariants) {
             Forms forms;
             const std::unique_ptr<QDialog> dialog = kv::test::Case(v.title).make(forms);
             dialog->findChild<QComboBox*>(QString::fromUtf8(v.combo))->setCurrentIndex(v.entry);
-            Save(*dialog, folder + QLatin1Char('/') + Slug(v.title) + QLatin1Char('-') + v.suffix + tail);
+            kv::test::SaveDialogPicture(
+                *dialog, folder + QLatin1Char('/') + Slug(v.title) + QLatin1Char('-') + v.suffix + tail);
         }
         for (const kv::test::selection::DialogCase& c : kv::test::selection::Cases()) {
             kv::test::selection::Forms forms;
             const std::unique_ptr<QDialog> dialog = c.make(forms);
-            Save(*dialog, folder + QLatin1Char('/') + Slug(c.title) + tail);
+            kv::test::SaveDialogPicture(*dialog, folder + QLatin1Char('/') + Slug(c.title) + tail);
         }
         for (const Variant& v : kSelectionVariants) {
             kv::test::selection::Forms forms;
@@ -106,7 +96,8 @@ int main(int argc, char** argv)
                     continue;
                 const std::unique_ptr<QDialog> dialog = c.make(forms);
                 dialog->findChild<QComboBox*>(QString::fromUtf8(v.combo))->setCurrentIndex(v.entry);
-                Save(*dialog, folder + QLatin1Char('/') + Slug(v.title) + QLatin1Char('-') + v.suffix + tail);
+                kv::test::SaveDialogPicture(
+                    *dialog, folder + QLatin1Char('/') + Slug(v.title) + QLatin1Char('-') + v.suffix + tail);
             }
         }
     }

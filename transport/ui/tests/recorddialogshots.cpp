@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/ui/tests/darkpalette.h"
+#include "controls/ui/tests/dialogpicture.h"
 #include "files/tests/smfbuilder.h"
 #include "settings/settings.h"
 #include "song/song.h"
@@ -36,18 +37,6 @@
 namespace {
 
 using kv::test::Body;
-
-void Save(QDialog& dialog, const QString& path)
-{
-    // The program's help system adds Help to every dialog it knows.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        buttons->addButton(QDialogButtonBox::Help);
-    dialog.show();
-    QApplication::processEvents();
-    if (!dialog.grab().save(path))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    dialog.close();
-}
 
 }  // namespace
 
@@ -90,30 +79,30 @@ int main(int argc, char** argv)
             take.Build(song, Body().Note(500, 0, 64, 90, 60).Note(0, 0, 65, 90, 60).End(0).bytes());
             kv::RecordResultForm form = kv::MakeRecordResultForm(song, take, false, false);
             kv::RecordResultDialog dialog(song, form, songs.messages);
-            Save(dialog, folder + "/record" + tail);
+            kv::test::SaveDialogPicture(dialog, folder + "/record" + tail);
         }
         {
             kv::RecordFilterForm form = kv::RecordFilterForm::FromSettings(settings);
             kv::RecordFilterDialog dialog(form);
-            Save(dialog, folder + "/recordfilter" + tail);
+            kv::test::SaveDialogPicture(dialog, folder + "/recordfilter" + tail);
         }
         for (int32_t mode : {kv::kRemapPassThrough, kv::kRemapFollowTrack, kv::kRemapByTable}) {
             kv::InputRemapForm form = kv::InputRemapForm::FromSettings(settings);
             form.mode = mode;
             kv::InputRemapDialog dialog(form);
-            Save(dialog, folder + QStringLiteral("/inputremap%1").arg(mode) + tail);
+            kv::test::SaveDialogPicture(dialog, folder + QStringLiteral("/inputremap%1").arg(mode) + tail);
         }
         {
             kv::MetronomeForm form = kv::MetronomeForm::FromSettings(settings);
             form.type = 2;
             form.countIn = 1;
             kv::MetronomeDialog dialog(form);
-            Save(dialog, folder + "/metronome" + tail);
+            kv::test::SaveDialogPicture(dialog, folder + "/metronome" + tail);
         }
         {
             kv::PunchInForm form = kv::PunchInForm::FromSong(song);
             kv::PunchInDialog dialog(form, kv::TimeParamsOf(song));
-            Save(dialog, folder + "/punchin" + tail);
+            kv::test::SaveDialogPicture(dialog, folder + "/punchin" + tail);
         }
     }
     return 0;
