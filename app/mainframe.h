@@ -130,6 +130,10 @@ public:
     bool IdleRefreshActive() const;
     void ShowPlayTime(const std::string& text);
     void ShowTempo(int32_t beatsPerMinute);
+    // The transport's last event played on a track (the engine's index of the
+    // last event sent, or -1/-2 for none): the event lists follow it (hint
+    // 13). Nothing is worked out while no event list is open.
+    void TrackEventPlayed(int track, int32_t engineIndex);
     void FocusNowField();
 
     // The save question's answer, for tests; empty asks the user.

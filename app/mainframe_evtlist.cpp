@@ -48,7 +48,23 @@ std::vector<int> SelectedRows(const Song& song)
     return tracks;
 }
 
+// The engine counts the events it sent from -1 (none yet): the index of
+// the last one sent, plus one, is how many went out. Below 0 stays none.
+int32_t PlayedCount(int32_t engineIndex)
+{
+    return engineIndex < 0 ? -1 : engineIndex + 1;
+}
+
 }  // namespace
+
+void CMainFrame::TrackEventPlayed(int track, int32_t engineIndex)
+{
+    // Only the event lists follow the playing event; without one the
+    // document is not asked to work out an index on every refresh.
+    if (!m_windows || m_windows->Registry().Count(kEvtList) == 0)
+        return;
+    m_doc.EventPlayed(track, PlayedCount(engineIndex));
+}
 
 void CMainFrame::RegisterEventList()
 {
@@ -60,6 +76,23 @@ void CMainFrame::RegisterEventList()
         const Track& t = m_doc.song().tracks[track];
         return DefaultBankFor(m_doc.song(), t.port, channel);
     });
+    EventEditor::PatchNames names;
+    names.library = [this] {
+        if (!m_patches)
+            LoadAssignments();
+        return m_patches.get();
+    };
+    names.sortByName = [this] { return m_settings.sortPatch; };
+    names.closed = [this](bool sortByName, bool setAssigned) {
+        if (sortByName != m_settings.sortPatch) {
+            m_settings.sortPatch = sortByName;
+            SaveSettings();
+        }
+        // Another set assigned: every patch name on screen may read differently.
+        if (setAssigned)
+            m_doc.Notify(kNotifySongReplaced, -1, 0);
+    };
+    m_eventEditor->SetPatchNames(std::move(names));
     m_windows->RegisterKind(kEvtList, [this](CMidiDoc& doc) {
         if (!m_evtListPropertiesRead) {
             SharedEvtListProperties().Read(m_store, kProgramAppKey);
@@ -112,7 +145,10 @@ EvtListServices CMainFrame::EventListServices(CEvtList& list)
         m_sounder->Sound(e, m_doc.song().tracks[track].port);
     };
     s.playing = [this] { return m_doc.IsPlaying(); };
-    s.lastPlayed = [](int) { return -1; };
+    s.lastPlayed = [this](int track) {
+        const int32_t engineIndex = m_doc.song().tracks[track].reserved2[1];
+        return m_doc.PlayedIndex(track, PlayedCount(engineIndex));
+    };
     s.songPosition = [this] { return m_doc.NowTime(); };
     s.showCurrentTrack = [this, &list](int track) {
         if (m_windows->ActiveWindow() == &list && m_selectTrack && track < m_selectTrack->count())

@@ -26,6 +26,7 @@ public:
         m_doc.GoToTime(select, tick);
     }
     void PlayPosition(int32_t value) override { m_doc.PlayState(value); }
+    void TrackEventMark(int track, int32_t index) override { m_frame.TrackEventPlayed(track, index); }
     void StatusTime(const std::string& text) override { m_frame.ShowPlayTime(text); }
     void TempoBox(int32_t beatsPerMinute) override { m_frame.ShowTempo(beatsPerMinute); }
     void PlayingChanged(bool playing) override

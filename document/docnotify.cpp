@@ -172,6 +172,15 @@ int32_t CMidiDoc::EventPlayed(int track, int32_t counter)
 {
     if (!IsTrackIndex(track))
         return -1;
+    const int32_t index = PlayedIndex(track, counter);
+    Notify(13, track, index);
+    return index;
+}
+
+int32_t CMidiDoc::PlayedIndex(int track, int32_t counter) const
+{
+    if (!IsTrackIndex(track))
+        return -1;
     const Track& t = m_song.tracks[track];
     int32_t remaining = counter - (t.name.empty() ? 0 : 1) - (t.instrument.empty() ? 0 : 1);
     int32_t index = -1;
@@ -188,7 +197,6 @@ int32_t CMidiDoc::EventPlayed(int track, int32_t counter)
         remaining -= cost;
         index = k;
     }
-    Notify(13, track, index);
     return index;
 }
 

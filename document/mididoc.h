@@ -127,6 +127,11 @@ public:
     // 13: the engine's running count of events sent for the track, turned into
     // an Events index; -1 for a track outside the table.
     int32_t EventPlayed(int track, int32_t counter);
+    // The same index without telling the views: the track name and the
+    // instrument name count one each, every Event one, and a program change
+    // with a bank three on a channel whose patch set selects banks (the two
+    // bank controllers go out before it). -1 before the first Event.
+    int32_t PlayedIndex(int track, int32_t counter) const;
     void MuteSoloChanged();           // 14
     void KeySigChanged();             // 15
     void NoteLengthChanged();         // 16

@@ -81,7 +81,7 @@ bool EventEditor::Edit(const TrackSet& set, int track, int32_t index)
     if (!form.Title())
         return false;
     m_buffer = old;
-    if (!m_dialogs->RunEvent(form))
+    if (!RunEventDialog(form, track))
         return false;
     m_shiftFollowing = form.ShiftFollowing();
     Event e = form.Result();
@@ -185,6 +185,19 @@ Event EventEditor::Prepare(int track, int32_t index, int choice)
     return e;
 }
 
+bool EventEditor::RunEventDialog(EventForm& form, int track)
+{
+    PatchLibrary* library = m_patchNames.library ? m_patchNames.library() : nullptr;
+    const bool names = library && form.Result().Kind() == EventKind::PgmChg;
+    if (names)
+        form.AttachPatchNames(*library, m_song.tracks[track].port,
+                              m_patchNames.sortByName && m_patchNames.sortByName());
+    const bool ok = m_dialogs->RunEvent(form);
+    if (names && m_patchNames.closed)
+        m_patchNames.closed(form.PatchSortByName(), form.PatchSetAssigned());
+    return ok;
+}
+
 bool EventEditor::Insert(const TrackSet& set, int track, int32_t index)
 {
     if (!m_dialogs || track < 0 || track >= kMaxTracks || !LockNotes(m_song, track, false))
@@ -201,7 +214,7 @@ bool EventEditor::Insert(const TrackSet& set, int track, int32_t index)
     const Event prepared = Prepare(track, index, kinds.Choice());
     EventForm form(m_song, track, prepared, {}, false, false, m_patchBase);
     // Waves are placed by the wave support; nothing to insert here.
-    if (!form.Title() || !m_dialogs->RunEvent(form))
+    if (!form.Title() || !RunEventDialog(form, track))
         return false;
     Event e = form.Result();
     m_buffer = e;

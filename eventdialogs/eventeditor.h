@@ -44,6 +44,17 @@ public:
     // The default bank of a track's patch-name set for a new program change.
     void SetDefaultBank(std::function<int(int track, int channel)> bank) { m_defaultBank = std::move(bank); }
 
+    // The names the "Patch Event" dialog lists: the library (null: numbers
+    // only), the program-wide "Sort by Name" setting it starts from, and,
+    // after each Patch Event dialog whether OK or Cancel, the setting as it
+    // then stands and whether a set was assigned to a port and channel.
+    struct PatchNames {
+        std::function<PatchLibrary*()> library;
+        std::function<bool()> sortByName;
+        std::function<void(bool sortByName, bool setAssigned)> closed;
+    };
+    void SetPatchNames(PatchNames names) { m_patchNames = std::move(names); }
+
     // "Replace Event": the kind's dialog on a copy; on OK the event is
     // replaced, moved to its time alone or with every later event of the
     // track ("Shift Following Events"). Events without a dialog stay.
@@ -83,11 +94,14 @@ private:
     bool Spread(const TrackSet& set, const std::vector<EventRef>& events, int32_t spacing,
                 ArpeggioOrder order);
     bool StorePayload(int track, Event& e, const std::vector<uint8_t>& bytes);
+    // The event dialog of a form, with the patch names for a program change.
+    bool RunEventDialog(EventForm& form, int track);
 
     Song& m_song;
     Messages& m_messages;
     EventDialogHost* m_dialogs = nullptr;
     std::function<int(int track, int channel)> m_defaultBank;
+    PatchNames m_patchNames;
     int m_patchBase = 1;
     Event m_buffer;
     bool m_shiftFollowing = false;

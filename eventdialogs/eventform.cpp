@@ -231,6 +231,9 @@ void EventForm::SetNumber(EventField f, int64_t v)
         case F::kBankHigh:
             m_hasBank = true;
             break;
+        case F::kChannel:
+        case F::kProgram:
+            break;
         case F::kLyric:
             switch (n.value) {
                 case 0:
@@ -251,6 +254,8 @@ void EventForm::SetNumber(EventField f, int64_t v)
         default:
             break;
     }
+    if (f == F::kChannel || f == F::kProgram || f == F::kBankLow || f == F::kBankHigh)
+        PatchNamesFollowFields();
 }
 
 std::string EventForm::Text(EventField f) const
@@ -331,6 +336,14 @@ bool EventForm::SetText(EventField f, std::string_view text)
         case F::kSysEx:
             m_text = std::string(text);
             return true;
+        case F::kBankLow:
+            // A blank bank is no bank: both fields go blank.
+            if (blank && Has(f)) {
+                m_hasBank = false;
+                PatchNamesFollowFields();
+                return true;
+            }
+            [[fallthrough]];
         default: {
             if (blank)
                 return false;
@@ -343,6 +356,76 @@ bool EventForm::SetText(EventField f, std::string_view text)
             return true;
         }
     }
+}
+
+void EventForm::AttachPatchNames(PatchLibrary& library, int port, bool sortByName)
+{
+    if (m_event.Kind() != EventKind::PgmChg)
+        return;
+    m_library = &library;
+    m_port = port;
+    m_patches = std::make_unique<PatchChooser>(library, port, Number(F::kChannel).value - 1,
+                                               Number(F::kProgram).value - m_patchBase, Result().Bank(),
+                                               m_patchBase, sortByName);
+}
+
+void EventForm::PatchNamesFollowFields()
+{
+    if (!m_patches)
+        return;
+    const int channel = Number(F::kChannel).value - 1;
+    if (channel != m_patches->Channel()) {
+        // Another channel may name its patches from another set.
+        const std::string find = m_patches->FindText();
+        m_patches = std::make_unique<PatchChooser>(*m_library, m_port, channel,
+                                                   Number(F::kProgram).value - m_patchBase, Result().Bank(),
+                                                   m_patchBase, m_patches->SortByName());
+        m_patches->SetFindText(find);
+        return;
+    }
+    m_patches->SetPatchField(Number(F::kProgram).value);
+    if (m_hasBank)
+        m_patches->SetBankFields(Number(F::kBankLow).value, Number(F::kBankHigh).value);
+    else
+        m_patches->SetBankFields(std::nullopt, std::nullopt);
+}
+
+void EventForm::FieldsFollowPatchNames()
+{
+    m_numbers[size_t(F::kProgram)].Set(m_patches->PatchField());
+    m_hasBank = m_patches->Bank() >= 0;
+    if (m_hasBank) {
+        m_numbers[size_t(F::kBankLow)].Set(m_patches->Bank() & 0x7F);
+        m_numbers[size_t(F::kBankHigh)].Set((m_patches->Bank() >> 8) & 0x7F);
+    }
+}
+
+void EventForm::SelectPatchRow(int row)
+{
+    if (!m_patches)
+        return;
+    m_patches->SelectRow(row);
+    FieldsFollowPatchNames();
+}
+
+void EventForm::TogglePatchSort()
+{
+    if (m_patches)
+        m_patches->ToggleSort();
+}
+
+void EventForm::SetPatchFind(std::string_view text)
+{
+    if (m_patches)
+        m_patches->SetFindText(text);
+}
+
+void EventForm::ChoosePatchSet(int choice)
+{
+    if (!m_patches)
+        return;
+    m_patches->ChooseSet(choice);
+    m_patchSetAssigned |= m_patches->AssignmentChanged();
 }
 
 std::vector<std::string> EventForm::Choices(EventField f) const

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "libraries/selectpatch.h"
 #include "song/event.h"
 #include "song/timemaps.h"
 #include "trackops/formfield.h"
@@ -89,6 +91,25 @@ public:
     // control commands; nothing else happens.
     void TestCommand(Messages& messages) const;
 
+    // --- the names of the "Patch Event" dialog -------------------------------
+    // "Patch &Name:", "S&ort by Name", "&Find:" and "P&atch Set:" over the
+    // patch-name set of the track's port and the channel field, as the
+    // "Select Patch" dialog has them. The list and the patch and bank fields
+    // follow each other: picking a name sets the fields, typing a patch or a
+    // bank picks its name, a new channel lists its own set. Only program
+    // changes; without names the dialog shows the numbers alone.
+    void AttachPatchNames(PatchLibrary& library, int port, bool sortByName);
+    const PatchChooser* PatchNames() const { return m_patches.get(); }
+    void SelectPatchRow(int row);
+    void TogglePatchSort();
+    void SetPatchFind(std::string_view text);
+    void ChoosePatchSet(int choice);
+    // What the program keeps after the dialog, OK or Cancel: the sort
+    // setting as it now stands, and whether a set was assigned to a port
+    // and channel (the views' patch texts may read differently).
+    bool PatchSortByName() const { return m_patches ? m_patches->SortByName() : false; }
+    bool PatchSetAssigned() const { return m_patchSetAssigned; }
+
     enum class Outcome { kAccept, kStay, kCancel };
     // OK: validates with its messages (228; 224, 225 for system exclusive).
     Outcome Accept(Messages& messages);
@@ -102,6 +123,8 @@ public:
 private:
     int TextLimit() const;
     std::optional<std::vector<uint8_t>> SysExBytes(Messages* messages, bool& cancel) const;
+    void PatchNamesFollowFields();
+    void FieldsFollowPatchNames();
 
     const Song& m_song;
     TimeParams m_params;
@@ -114,6 +137,10 @@ private:
     std::vector<uint8_t> m_acceptedSysEx;
     bool m_shiftEnabled;
     bool m_shiftFollowing;
+    PatchLibrary* m_library = nullptr;
+    int m_port = 0;
+    std::unique_ptr<PatchChooser> m_patches;
+    bool m_patchSetAssigned = false;
 };
 
 }  // namespace kv

@@ -31,7 +31,7 @@
 //   SongPosition()          -> doc.NowTime()
 //   GoToTime(tick, select)  -> doc.SetNowTime(tick); doc.GoToTime(select, tick)   (hint 8)
 //   PlayPosition(v)         -> doc.PlayState(v)                                  (hint 6)
-//   TrackEventMark(t, i)    -> the track list's current event mark of track t
+//   TrackEventMark(t, i)    -> doc.EventPlayed(t, i + 1) while an event list is open (hint 13)
 //   StatusTime(text)        -> status bar pane 32871, StatusMessage -> message pane
 //   TempoBox(bpm)           -> the Play Controls Toolbar's tempo field
 //   PlayingChanged(p)       -> doc.SetPlaying(p); refresh the actions

@@ -20,8 +20,11 @@ public:
     // Hint kind 6: the play position: a tick, -2 while a run is set up, -1
     // when it is gone.
     virtual void PlayPosition(int32_t value) { (void)value; }
-    // The track list's current event mark of a track: an Events index, -2
-    // while the track is prepared for playing, -1 for none.
+    // The last event the engine played on a track, as the engine counts
+    // them: the index of the last event sent, counting the track's names
+    // and a banked program change's bank controllers (CMidiDoc::EventPlayed
+    // turns it into an Events index); -2 while the track is prepared for
+    // playing, -1 for none.
     virtual void TrackEventMark(int track, int32_t index) { (void)track, (void)index; }
     // The status bar's time pane (32871) and message pane.
     virtual void StatusTime(const std::string& text) { (void)text; }

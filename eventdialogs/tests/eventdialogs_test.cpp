@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "eventdialogs/eventeditor.h"
 #include "eventdialogs/hextext.h"
+#include "platform/memorysettings.h"
 #include "song/selection.h"
 #include "trackops/tests/trackopsfixture.h"
 
@@ -375,6 +380,141 @@ TEST(EventEditor, TieNotesJoinsTouchingNotesOfOneKey)
         e.SetSelected(false);
     EXPECT_EQ(got, (std::vector<Event>{Note(0, 60, 100, 120), Note(60, 62), Note(200, 60, 80, 10)}));
     EXPECT_FALSE(f.editor.CanTie(OpsFixture::Set1(1)));
+}
+
+// Channel 1 names its patches from a plain set, channel 2 from a banked one
+// whose second bank names "Piano" again.
+struct PatchNamesFixture : EditorFixture {
+    PatchNamesFixture()
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "sets.ini")
+            << "[List of Patch Sets]\nNumSets=2\nSet1=General MIDI\nSet2=Studio\n"
+               "[General MIDI]\n0=Piano\n1=Bright Piano\n40=Violin\n"
+               "[Studio]\nType=Banks\nMethod=CC0\nBank0=Studio A\nBank0/1=Studio B\n"
+               "[Studio A]\n0=Piano\n7=Clav\n[Studio B]\n0=Piano\n5=Organ\n";
+        EXPECT_TRUE(library.ImportSets(folder / "sets.ini"));
+        library.SetPorts({"Synth"});
+        store.WriteString(kProgramAppKey, "Synth Patches", "Chan2", "Studio");
+        library.LoadAssignments();
+    }
+    ~PatchNamesFixture() { std::filesystem::remove_all(folder); }
+    // Each row's columns joined by "|".
+    static std::vector<std::string> Rows(const EventForm& form)
+    {
+        std::vector<std::string> out;
+        for (const PatchRow& r : form.PatchNames()->Rows())
+            out.push_back(r.columns[0] + "|" + r.columns[1]);
+        return out;
+    }
+    static std::string Chosen(const EventForm& form)
+    {
+        const int row = form.PatchNames()->SelectedRow();
+        return row < 0 ? "" : Rows(form)[size_t(row)];
+    }
+    EventForm Form(const Event& e)
+    {
+        EventForm form(*song, 1, e, {}, true, false, 1);
+        form.AttachPatchNames(library, 0, false);
+        return form;
+    }
+    std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("kvpatchevent_" + std::to_string(getpid()));
+    MemorySettings store;
+    ChannelSetTable table;
+    PatchLibrary library{messages, store, table, folder};
+};
+
+// The list and the patch and bank fields follow each other, and another
+// channel lists its own set.
+TEST(EventForms, PatchNamesFollowTheFieldsAndTheChannel)
+{
+    PatchNamesFixture f;
+    Event pc = Ev(0, 0xC0, 40, 0, 0);
+    EventForm form = f.Form(pc);
+    EXPECT_EQ(PatchNamesFixture::Rows(form),
+              (std::vector<std::string>{"1|Piano", "2|Bright Piano", "41|Violin"}));
+    EXPECT_EQ(PatchNamesFixture::Chosen(form), "41|Violin");
+    form.SelectPatchRow(1);
+    EXPECT_EQ(form.Number(EventField::kProgram).value, 2);
+    EXPECT_EQ(form.Result().data1, 1);
+    EXPECT_EQ(form.Result().Bank(), -1);
+
+    form.SetNumber(EventField::kChannel, 2);
+    EXPECT_EQ(PatchNamesFixture::Rows(form),
+              (std::vector<std::string>{"1, 0/0|Piano", "1, 0/1|Piano", "6, 0/1|Organ", "8, 0/0|Clav"}));
+    EXPECT_EQ(form.PatchNames()->SetChoice(), 2) << "Studio";
+    struct Step {
+        std::function<void(EventForm&)> act;
+        int program;  // data1
+        int bank;
+        const char* chosen;
+    };
+    const Step steps[] = {
+        {[](EventForm& x) { x.SelectPatchRow(2); }, 5, 256, "6, 0/1|Organ"},
+        {[](EventForm& x) { x.SetNumber(EventField::kProgram, 1); }, 0, 256, "1, 0/1|Piano"},
+        {[](EventForm& x) { x.SetText(EventField::kBankHigh, "0"); }, 0, 0, "1, 0/0|Piano"},
+        {[](EventForm& x) { x.SetNumber(EventField::kProgram, 8); }, 7, 0, "8, 0/0|Clav"},
+        {[](EventForm& x) { x.SetText(EventField::kBankLow, ""); }, 7, -1, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.chosen);
+        s.act(form);
+        EXPECT_EQ(form.Result().data1, s.program);
+        EXPECT_EQ(form.Result().Bank(), s.bank);
+        EXPECT_EQ(form.Text(EventField::kBankLow), s.bank < 0 ? "" : std::to_string(s.bank & 0x7F));
+        EXPECT_EQ(PatchNamesFixture::Chosen(form), s.chosen);
+    }
+    EXPECT_EQ(form.Result().Channel(), 1);
+}
+
+// Find keeps the names holding the text in any case; Sort lists names
+// first; choosing a set assigns it to the port and channel, here numbers
+// only.
+TEST(EventForms, PatchNamesFindSortAndSet)
+{
+    PatchNamesFixture f;
+    EventForm form = f.Form(Ev(0, 0xC0, 0, 0, 0));
+    form.SetPatchFind("PIANO");
+    EXPECT_EQ(PatchNamesFixture::Rows(form), (std::vector<std::string>{"1|Piano", "2|Bright Piano"}));
+    form.TogglePatchSort();
+    EXPECT_TRUE(form.PatchSortByName());
+    EXPECT_EQ(PatchNamesFixture::Rows(form), (std::vector<std::string>{"Bright Piano|2", "Piano|1"}));
+    EXPECT_EQ(PatchNamesFixture::Chosen(form), "Piano|1");
+    EXPECT_FALSE(form.PatchSetAssigned());
+    form.ChoosePatchSet(0);
+    EXPECT_TRUE(form.PatchSetAssigned());
+    EXPECT_TRUE(form.PatchNames()->Rows().empty());
+    EXPECT_EQ(f.library.AssignedSet(0, 0), -1);
+}
+
+// The editor opens the Patch Event dialog with the names of the track's
+// port, starts it on the program-wide sort and hands back what the dialog
+// left, Cancel or OK; a name picked in the list is what OK stores.
+TEST(EventEditor, PatchEventDialogListsNamesAndReportsTheSortAndSet)
+{
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        PatchNamesFixture f;
+        f.Set(1, {Ev(0, 0xC0, 0, 0, 0)});
+        std::vector<std::pair<bool, bool>> closed;
+        f.editor.SetPatchNames({[&f] { return &f.library; }, [] { return true; },
+                                [&closed](bool sort, bool set) {
+                                    closed.push_back({sort, set});
+                                }});
+        f.dialogs.event = [ok](EventForm& form, int) {
+            EXPECT_TRUE(form.PatchSortByName());
+            EXPECT_EQ(PatchNamesFixture::Rows(form),
+                      (std::vector<std::string>{"Bright Piano|2", "Piano|1", "Violin|41"}));
+            form.SelectPatchRow(2);
+            form.TogglePatchSort();
+            return ok;
+        };
+        EXPECT_EQ(f.editor.Edit(OpsFixture::Set1(1), 1, 0), ok);
+        EXPECT_EQ(closed, (std::vector<std::pair<bool, bool>>{{false, false}}));
+        EXPECT_EQ(f.Events(1)[0].data1, ok ? 40 : 0);
+    }
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "controls/ui/kvspinbutton.h"
@@ -192,7 +195,14 @@ EventDialog::EventDialog(EventForm& form, Messages& messages, QWidget* parent)
     }
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
+    if (form.PatchNames()) {
+        auto* top = new QHBoxLayout;
+        top->addLayout(fields);
+        top->addLayout(PatchNamesColumn(fields), 1);
+        layout->addLayout(top);
+    } else {
+        layout->addLayout(fields);
+    }
     auto* extra = new QHBoxLayout;
     if (const char* label = form.LookUpLabel()) {
         auto* lookUp = new QPushButton(QString::fromUtf8(label), this);
@@ -222,6 +232,92 @@ EventDialog::EventDialog(EventForm& form, Messages& messages, QWidget* parent)
     layout->addWidget(MakeButtons(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Refresh();
+}
+
+QLayout* EventDialog::PatchNamesColumn(QFormLayout* fields)
+{
+    m_names = new QTreeWidget(this);
+    m_names->setObjectName(QStringLiteral("patchNames"));
+    m_names->setColumnCount(2);
+    m_names->setHeaderHidden(true);
+    m_names->setRootIsDecorated(false);
+    m_names->setUniformRowHeights(true);
+    m_names->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Two columns of half the list each, wide enough for long names.
+    m_names->header()->setSectionResizeMode(QHeaderView::Stretch);
+    const QFontMetrics metrics = m_names->fontMetrics();
+    m_names->setMinimumWidth(2 * (metrics.horizontalAdvance(QStringLiteral("Fingered Electric Bass")) +
+                                  3 * metrics.averageCharWidth()) +
+                             m_names->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                             2 * m_names->frameWidth());
+    m_names->setMinimumHeight(metrics.height() * 12);
+    m_sortNames = new QCheckBox(QStringLiteral("S&ort by Name"), this);
+    m_sortNames->setObjectName(QStringLiteral("sortByName"));
+    m_findName = new QLineEdit(this);
+    m_findName->setObjectName(QStringLiteral("find"));
+    m_patchSets = new QComboBox(this);
+    m_patchSets->setObjectName(QStringLiteral("patchSet"));
+    fields->addRow(QString(), m_sortNames);
+    fields->addRow(BuddyLabel("&Find:", m_findName, this), m_findName);
+    fields->addRow(BuddyLabel("P&atch Set:", m_patchSets, this), m_patchSets);
+
+    connect(m_names, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (m_refreshing || item == nullptr)
+            return;
+        m_form.SelectPatchRow(m_names->indexOfTopLevelItem(item));
+        Refresh();
+    });
+    connect(m_names, &QTreeWidget::itemDoubleClicked, this, &EventDialog::accept);
+    connect(m_sortNames, &QCheckBox::toggled, this, [this] {
+        if (m_refreshing)
+            return;
+        m_form.TogglePatchSort();
+        FillPatchNames();
+    });
+    connect(m_findName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_form.SetPatchFind(text.toStdString());
+        FillPatchNames();
+    });
+    connect(m_patchSets, &QComboBox::activated, this, [this](int choice) {
+        m_form.ChoosePatchSet(choice);
+        FillPatchNames();
+    });
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(BuddyLabel("Patch &Name:", m_names, this));
+    column->addWidget(m_names, 1);
+    return column;
+}
+
+void EventDialog::FillPatchNames()
+{
+    const PatchChooser* names = m_form.PatchNames();
+    const bool was = m_refreshing;
+    m_refreshing = true;
+    m_namesShown = names;
+    m_names->clear();
+    for (const PatchRow& row : names->Rows())
+        m_names->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{QString::fromStdString(row.columns[0]), QString::fromStdString(row.columns[1])}));
+    m_sortNames->setChecked(names->SortByName());
+    ShowEntries(m_patchSets, names->SetChoices());
+    ShowEntry(m_patchSets, names->SetChoice());
+    m_refreshing = was;
+    ShowPatchName();
+}
+
+void EventDialog::ShowPatchName()
+{
+    const bool was = m_refreshing;
+    m_refreshing = true;
+    if (QTreeWidgetItem* item = m_names->topLevelItem(m_form.PatchNames()->SelectedRow())) {
+        m_names->setCurrentItem(item);
+        m_names->scrollToItem(item);
+    } else {
+        m_names->clearSelection();
+        m_names->setCurrentItem(nullptr);
+    }
+    m_refreshing = was;
 }
 
 QComboBox* EventDialog::Combo(EventField field, const char* name)
@@ -265,6 +361,12 @@ void EventDialog::Refresh()
     }
     if (!m_scale.empty())
         ShowChoice(m_scale, m_form.Number(F::kMinor).value);
+    if (m_names) {
+        if (m_form.PatchNames() != m_namesShown)
+            FillPatchNames();
+        else
+            ShowPatchName();
+    }
     if (m_text) {
         m_text->setEnabled(m_form.TextEnabled());
         const QString text = QString::fromStdString(m_form.Text(F::kText));

@@ -10,10 +10,13 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeWidget;
 
 namespace kv {
 
@@ -32,6 +35,10 @@ public:
 private:
     void Refresh();
     QComboBox* Combo(EventField field, const char* name);
+    // "Patch &Name:" and the rows that go with it, for a form with names.
+    QLayout* PatchNamesColumn(QFormLayout* fields);
+    void FillPatchNames();
+    void ShowPatchName();
 
     EventForm& m_form;
     Messages& m_messages;
@@ -42,6 +49,12 @@ private:
     QPlainTextEdit* m_sysex = nullptr;
     QLabel* m_length = nullptr;
     QCheckBox* m_shift = nullptr;
+    QTreeWidget* m_names = nullptr;
+    QCheckBox* m_sortNames = nullptr;
+    QLineEdit* m_findName = nullptr;
+    QComboBox* m_patchSets = nullptr;
+    // The chooser the names list shows: another one (a new channel) fills it anew.
+    const PatchChooser* m_namesShown = nullptr;
     bool m_refreshing = false;
 };
 

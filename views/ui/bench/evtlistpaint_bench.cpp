@@ -2,9 +2,10 @@
 // each), offscreen:
 //
 //   paint/{top,middle,end}  one screen of rows (80 characters x 40 rows)
-//   follow/tick        one UpdateTimer tick while playing: a playing-event
-//                      hint for each of the 16 tracks and the repaint; the
-//                      share of a core at the default 100 ms is reported
+//   follow/tick        one UpdateTimer tick while playing: the engine's count
+//                      for each of the 16 tracks turned into its playing
+//                      event (hint 13) and the repaint; the share of a core
+//                      at the default 100 ms is reported
 //
 //   kv_evtlistpaint_bench [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -111,7 +112,7 @@ void FollowTick(benchmark::State& state)
         // Each tick the engine has played on: every track a few events on.
         played = (played + 4) % kEventsPerTrack;
         for (int t = 1; t <= kTracks; ++t)
-            s.d->doc->Notify(13, t, played);
+            s.d->doc->EventPlayed(t, played + 1);
         s.Paint();
     }
     state.counters["core_percent"] =

@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,8 @@
 #include "controls/ui/tests/darkpalette.h"
 #include "document/tests/docfixture.h"
 #include "eventdialogs/ui/eventdialogs.h"
+#include "libraries/patchlibrary.h"
+#include "platform/memorysettings.h"
 #include "song/eventops.h"
 #include "song/mapbuild.h"
 #include "song/selection.h"
@@ -120,6 +124,16 @@ int main(int argc, char** argv)
     kv::SetOne(song, 1, 5, true);
     kv::SetOne(song, 1, 6, true);
 
+    // The shipped patch names, compiled into a folder of this run's own.
+    QTemporaryDir patchFolder;
+    kv::MemorySettings patchStore;
+    kv::ChannelSetTable patchTable;
+    kv::PatchLibrary patches(f.messages, patchStore, patchTable, patchFolder.path().toStdString());
+    if (!patches.EnsureDatabase(KV_SHARE_DIR "/patches"))
+        return 1;
+    patches.SetPorts({"Synth"});
+    patches.LoadAssignments();
+
     kv::EventEditor editor(song, f.messages);
     for (const bool dark : {false, true}) {
         if (dark) {
@@ -170,9 +184,17 @@ int main(int argc, char** argv)
                 payload.assign(p, p + song.tracks[k.track].heap.PayloadSize(k.e.value));
             }
             kv::EventForm form(song, k.track, k.e, payload, true, false, 1);
+            form.AttachPatchNames(patches, 0, false);
             kv::EventDialog dialog(form, f.messages);
             Save(dialog, folder + "/event-" + k.name + tail);
         }
+        // The Patch Event dialog sorted by name and found by "piano".
+        kv::EventForm found(song, 1, t1.events[1], {}, true, false, 1);
+        found.AttachPatchNames(patches, 0, true);
+        found.SetPatchFind("piano");
+        kv::EventDialog foundDialog(found, f.messages);
+        foundDialog.findChild<QLineEdit*>(QStringLiteral("find"))->setText(QStringLiteral("piano"));
+        Save(foundDialog, folder + "/event-patch-found" + tail);
         kv::KindForm insert("Insert Event", 0);
         kv::EventKindDialog kindDialog(insert);
         Save(kindDialog, folder + "/insertevent" + tail);
