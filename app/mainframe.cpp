@@ -161,7 +161,7 @@ void CMainFrame::CreateMainToolbar()
     m_selectTrack->setToolTip(tr("Select Track"));
     m_selectTrack->setFixedWidth(CharWidths(m_selectTrack, 16) + 24);
     connect(m_selectTrack, &QComboBox::activated, this, [this](int index) {
-        if (!m_updatingTracks)
+        if (!m_updatingTracks && !TrackSelectorToEventList(index))
             m_doc.ChooseTrack(index);
     });
     bar->addWidget(m_selectTrack);

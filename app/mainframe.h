@@ -228,6 +228,10 @@ private:
     std::string ChooseFileIn(const FileChoice& choice, bool save);
     // Edit Save Clipboard and Edit Load Clipboard.
     void ClipboardFile(bool save);
+    // The toolbar's track selector over an active event list that does not
+    // follow the current track: the list is reset on the track chosen, and
+    // the song's current track stays. False when there is no such list.
+    bool TrackSelectorToEventList(int track);
     // File Export Audio: the song rendered by kvtool in a process of its
     // own (its engine on simulated time), with progress and Cancel.
     void ExportAudio();

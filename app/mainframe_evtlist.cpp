@@ -200,4 +200,16 @@ EvtListServices CMainFrame::EventListServices(CEvtList& list)
     return s;
 }
 
+bool CMainFrame::TrackSelectorToEventList(int track)
+{
+    SongWindow* active = m_windows ? m_windows->ActiveWindow() : nullptr;
+    if (active == nullptr || active->ViewType() != kEvtList)
+        return false;
+    auto* list = static_cast<CEvtList*>(active);
+    if (list->Follows())
+        return false;
+    list->Reset(track);
+    return true;
+}
+
 }  // namespace kv

@@ -2,8 +2,10 @@
 // current track, its keys reaching the Event menu through the command
 // table, and an edit undone in one step.
 #include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -83,6 +85,44 @@ TEST(EvtListInTheProgram, OpensOnTheCurrentTrackAndItsKeysSelectSetFromAndDelete
 // A run played on simulated time into the capture port: the list follows
 // the engine from note to note, scrolling each one that leaves the rows
 // shown to the top, and the playing row goes when the run ends.
+// The toolbar's track selector over an event list: one that follows the
+// current track makes the chosen track the song's current track; a second
+// list, which does not follow, is reset on the chosen track and leaves the
+// song's current track alone.
+TEST(EvtListInTheProgram, TheTrackSelectorMovesTheSongOrOnlyAListThatDoesNotFollow)
+{
+    Started s;
+    ASSERT_TRUE(s.program->StartUp());
+    CMainFrame& f = s.frame();
+    f.show();
+    CMidiDoc& doc = s.program->doc();
+    doc.CurrentTrackChanged(1, true);
+    f.RefreshCommands();
+    f.ActionNamed("actionEventList")->trigger();
+    f.ActionNamed("actionEventList")->trigger();
+    ASSERT_EQ(f.Windows().Registry().ViewTypes(), (std::vector<int>{kTrkList, kEvtList, kEvtList}));
+    auto& following = static_cast<CEvtList&>(f.Windows().Frames()[1]->View());
+    auto& second = static_cast<CEvtList&>(f.Windows().Frames()[2]->View());
+    ASSERT_TRUE(following.Follows());
+    ASSERT_FALSE(second.Follows());
+
+    QComboBox* selector = f.SelectTrackList();
+    ASSERT_GE(selector->count(), 4);
+    f.Windows().Activate(f.Windows().Frames()[2]);
+    QApplication::processEvents();
+    selector->setCurrentIndex(3);
+    emit selector->activated(3);
+    EXPECT_EQ(second.CurrentTrack(), 3);
+    EXPECT_EQ(doc.song().currentTrack, 1) << "the song's current track stays";
+
+    f.Windows().Activate(f.Windows().Frames()[1]);
+    QApplication::processEvents();
+    selector->setCurrentIndex(2);
+    emit selector->activated(2);
+    EXPECT_EQ(doc.song().currentTrack, 2);
+    EXPECT_EQ(following.CurrentTrack(), 2);
+}
+
 TEST(EvtListInTheProgram, APlayingRunMovesThePlayingRowAndScrollsToIt)
 {
     Started s;
