@@ -12,20 +12,6 @@
 #include "trackops/payloadcopy.h"
 
 namespace kv {
-namespace {
-
-void ShowProgress(Song& song, const TrackRunOptions& options, int done, int total)
-{
-    if (!options.showProgress)
-        return;
-    if (options.progress)
-        options.progress(done, total);
-    else if (song.messages)
-        song.messages->SetProgress(done, total);
-}
-
-}  // namespace
-
 bool MergeInto(Song& song, int into, int source, const TrackRoom& room)
 {
     if (!LockNotes(song, source, false) || !LockNotes(song, into, false))
@@ -72,7 +58,7 @@ int MergeTracks(Song& song, const MergeParams& params, const TrackRoom& room, co
     std::vector<int> merged;
     {
         UndoStep step(song, "Track Merge");
-        ShowProgress(song, options, 0, total);
+        ShowTrackRunProgress(song, options, 0, total);
         // Room for all of them at once spares growing the destination for
         // each source; each source still asks for its own room, and one
         // refused is reported and skipped as before.
@@ -83,19 +69,19 @@ int MergeTracks(Song& song, const MergeParams& params, const TrackRoom& room, co
         for (int source : sources) {
             if (MergeInto(song, params.into, source, room))
                 merged.push_back(source);
-            ShowProgress(song, options, ++done, total);
+            ShowTrackRunProgress(song, options, ++done, total);
         }
         if (params.deleteSources) {
             for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
                 DeleteTrack(song, *it);
-                ShowProgress(song, options, ++done, total);
+                ShowTrackRunProgress(song, options, ++done, total);
             }
             if (!merged.empty())
                 Notify(song, kNotifySongReplaced, -1, 0);
         }
     }
     SongLength(song);
-    ShowProgress(song, options, 0, 0);
+    ShowTrackRunProgress(song, options, 0, 0);
     return int(merged.size());
 }
 

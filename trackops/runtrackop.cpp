@@ -7,9 +7,7 @@
 #include "song/undostep.h"
 
 namespace kv {
-namespace {
-
-void ShowProgress(Song& song, const TrackRunOptions& options, int done, int total)
+void ShowTrackRunProgress(Song& song, const TrackRunOptions& options, int done, int total)
 {
     if (!options.showProgress)
         return;
@@ -18,8 +16,6 @@ void ShowProgress(Song& song, const TrackRunOptions& options, int done, int tota
     else if (song.messages)
         song.messages->SetProgress(done, total);
 }
-
-}  // namespace
 
 void RunTrackOperation(Song& song, const std::vector<int>& tracks, const char* undoLabel,
                        const TrackWorker& worker, const TrackRunOptions& options)
@@ -30,20 +26,20 @@ void RunTrackOperation(Song& song, const std::vector<int>& tracks, const char* u
     const int total = int(tracks.size());
     {
         UndoStep step(song, undoLabel);
-        ShowProgress(song, options, 0, total);
+        ShowTrackRunProgress(song, options, 0, total);
         int done = 0;
         for (int track : tracks) {
             // The next-track row is empty, and a change there would grow the
             // song by a track of nothing: it is passed over with the rest.
             if (track >= 0 && track < song.trackCount && IsTrackIndex(track))
                 worker(song, track);
-            ShowProgress(song, options, ++done, total);
+            ShowTrackRunProgress(song, options, ++done, total);
         }
         wait.reset();
     }
     // Lengths, delays and loops may have changed: the song's end follows.
     SongLength(song);
-    ShowProgress(song, options, 0, 0);
+    ShowTrackRunProgress(song, options, 0, 0);
 }
 
 }  // namespace kv

@@ -21,6 +21,9 @@ struct TrackRunOptions {
     TrackProgress progress;
 };
 
+// Progress after done of total tracks as the options say (0 of 0 clears it).
+void ShowTrackRunProgress(Song& song, const TrackRunOptions& options, int done, int total);
+
 // The driver of every Track-menu command that changes events, once its
 // dialog was confirmed and its values remembered: the wait cursor, one undo
 // step with the command's label, the worker on each track of the set in
