@@ -62,6 +62,7 @@ int32_t MidiLibCaptureRead(uint32_t index, MidiLibCaptureRecord* record);
 void MidiLibCaptureClear();
 void MidiLibSimulateTime(int32_t on);
 void MidiLibAdvanceTime(uint32_t microseconds);
+int32_t MidiLibSendBytesToPort(int32_t port, const void* data, uint32_t count);
 int32_t MidiLibGetDeviceBackend(int32_t input, int32_t index, char* name, int32_t length);
 int32_t MidiLibGetDeviceErrorText(char* text, int32_t length);
 int32_t MidiLibGetDeviceDetail(int32_t input, int32_t index, char* text, int32_t length);

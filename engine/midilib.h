@@ -82,7 +82,8 @@ namespace kv {
     X(CaptureClear, 93)                \
     X(GetDeviceErrorText, 95)          \
     X(SimulateTime, 100)               \
-    X(AdvanceTime, 101)
+    X(AdvanceTime, 101)                \
+    X(SendBytesToPort, 97)
 
 // Entry points the library has and the program does not bind: the count of
 // a track's sounding notes, stepwise configuration, device back-end names and
@@ -424,6 +425,11 @@ using MidiLibGetDeviceDetailFn = int32_t (*)(int32_t input, int32_t index, char*
 // order, on the calling thread.
 using MidiLibSimulateTimeFn = void (*)(int32_t on);
 using MidiLibAdvanceTimeFn = void (*)(uint32_t microseconds);
+// One complete message of any kind, real-time and system common included, to
+// an output port as it stands: what drives the loopback into the
+// synchronisation input for tools and tests. 1, or 0 with error 10 for a
+// message that is not one whole message.
+using MidiLibSendBytesToPortFn = int32_t (*)(int32_t port, const void* data, uint32_t count);
 
 // The function type of each ordinal: MidiLibEntryFn<kOrdInit> is
 // MidiLibInitFn. Whoever binds or exports an entry point goes through it, so

@@ -536,12 +536,11 @@ void Player::OnTimer(int64_t clockNow)
         return;
     }
     TakeSync();
-    if (!run.started.load(std::memory_order_acquire))
-        return;
+    bool started = run.started.load(std::memory_order_acquire);
     // The clock starts once every output plays at its own pace: an audio
     // stream still starting would hold the first notes back and then play
     // them together. clockStartUs holds the time of Go until the start.
-    if (!m_startTaken && !engine.OutputsReady() &&
+    if (started && !m_startTaken && !engine.OutputsReady() &&
         now - run.clockStartUs.load(std::memory_order_relaxed) < kReadyWaitUs) {
         engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), now + kRetryUs);
         return;
@@ -555,12 +554,20 @@ void Player::OnTimer(int64_t clockNow)
         m_nextPositionUs = interval > 0 ? std::max(m_nextPositionUs + interval, now + 1) : kNever;
         engine.Notify(ML_POSITION_TICK, 0, 0);
     }
+    // A run waiting for its start still wakes the position display, which
+    // shows the received time code and starts a time-code lock.
+    if (!started) {
+        if (m_nextPositionUs != kNever)
+            engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), ClockUs(m_nextPositionUs));
+        return;
+    }
     if (!m_startTaken) {
         int64_t at = m_startAtUs.exchange(-1, std::memory_order_acq_rel);
         if (at >= 0)
             StartAtPosition(at);
         if (m_startUs > now) {
-            engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), ClockUs(m_startUs));
+            engine.Timers().Arm(m_slot.load(std::memory_order_relaxed),
+                                ClockUs(std::min(m_startUs, m_nextPositionUs)));
             return;
         }
         TakeStart(m_startUs >= 0 ? m_startUs : now);

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/player.h"
+#include "engine/recorder.h"
 
 namespace kv::engine {
 
@@ -106,6 +107,9 @@ void Player::TakeStart(int64_t startUs)
     m_nextClockUs = NextClockUs();
     PickCurrent();
     Publish(true);
+    // Placed past every track's end while waiting: nothing to play.
+    if (m_unfinished.load(std::memory_order_relaxed) == 0 && !Recorder::Get().Recording())
+        run.stopRequested.store(true, std::memory_order_release);
 }
 
 // Real-time: no allocation, no lock, no wait.
@@ -124,18 +128,22 @@ void Player::SyncReceived(uint8_t status, uint8_t data1, uint8_t data2, int64_t 
 {
     Player& p = Get();
     Engine& engine = p.m_engine;
-    if (!engine.Run().Running())
-        return;
     int32_t mode = engine.Set().syncMode.load(std::memory_order_acquire);
+    bool running = engine.Run().Running();
     bool external = p.m_external.load(std::memory_order_acquire);
     switch (status) {
         case 0xF1: {
+            // Time code is followed while stopped too: a lock may start a run.
             if (mode != 2)
                 return;
+            // A lock lost in the last run is no reason to ignore the code
+            // now: between runs it is looked for again.
+            if (!running && p.m_timeCode.Current() == TimeCodeLock::kLost)
+                p.m_timeCode.Reset(engine.Set().Flag(kFlagFreewheel));
             TimeCodeLock::Action a = p.m_timeCode.QuarterFrame(data1, timeUs);
             if (a == TimeCodeLock::kPostLocked)
                 engine.Notify(ML_SMPTE_LOCKED, 0, static_cast<int32_t>(p.m_timeCode.Time()));
-            if (a == TimeCodeLock::kStopRun) {
+            if (a == TimeCodeLock::kStopRun && running) {
                 SetError(kErrLostSmpte);
                 p.Stop();
             }
@@ -157,6 +165,8 @@ void Player::SyncReceived(uint8_t status, uint8_t data1, uint8_t data2, int64_t 
         default:
             return;
     }
+    if (!running)
+        return;
     int64_t runUs = timeUs + p.m_offsetUs.load(std::memory_order_acquire);
     if (p.PushSync({status, data1, data2, runUs}))
         p.Poke();

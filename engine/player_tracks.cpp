@@ -622,7 +622,10 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
         return 1;
     }
     if (command == kTrackCmdLocate) {
-        Locate(t, value, value);
+        // Placed as a run started at that tick would have it: with the
+        // controllers and programs before it chased.
+        SetFinished(t, false);
+        Chase(t, value);
         return 1;
     }
     if (command == kTrackCmdSolo) {

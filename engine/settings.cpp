@@ -203,6 +203,9 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
         case kOptSyncInternal:
         case kOptSyncMidiClock:
         case kOptSyncSmpte:
+            // Time code is locked to afresh whenever it becomes the mode.
+            if (code == kOptSyncSmpte && s.syncMode.load(std::memory_order_acquire) != 2)
+                Player::Get().TimeCode().Reset(s.Flag(kFlagFreewheel));
             s.syncMode.store(code - kOptSyncInternal, std::memory_order_release);
             return 1;
         case kOptSyncSoftware:

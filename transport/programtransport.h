@@ -47,6 +47,7 @@
 
 #include "transport/enginebinding.h"
 #include "transport/notificationdispatcher.h"
+#include "transport/synccontrol.h"
 #include "transport/transport.h"
 
 namespace kv {
@@ -54,13 +55,16 @@ namespace kv {
 class ProgramTransport {
 public:
     ProgramTransport(Messages& messages, Settings& settings, Song& song, TransportHost& host)
-        : m_engine(messages, settings), m_transport(m_engine, song, settings, messages, host)
+        : m_engine(messages, settings),
+          m_transport(m_engine, song, settings, messages, host),
+          m_sync(m_engine, m_transport, song, settings, messages)
     {
         m_engine.SetSink(&m_notifications);
         // The transport also refreshes the position after every wake-up
         // (NotificationsTaken), whatever the wake-up brought.
         m_notifications.Subscribe(
             m_transport, {ML_STOPPED, ML_CLOCK, ML_TEMPO, ML_RECORD_BUFFER, ML_RECORD_FULL, ML_RECORD_ENDED});
+        m_notifications.Subscribe(m_sync, {ML_SYSTEM_MESSAGE, ML_SMPTE_LOCKED});
     }
     ~ProgramTransport() { Shutdown(); }
     ProgramTransport(const ProgramTransport&) = delete;
@@ -79,9 +83,19 @@ public:
     bool RefreshesContinuously() const { return m_transport.RefreshesContinuously(); }
     void Shutdown() { m_engine.Shutdown(); }
 
-    bool OnCommand(int32_t id) { return m_transport.OnCommand(id); }
-    bool IsEnabled(int32_t id) const { return m_transport.IsEnabled(id); }
-    bool IsChecked(int32_t id) const { return m_transport.IsChecked(id); }
+    // The transport's commands and the clock sources.
+    bool OnCommand(int32_t id)
+    {
+        return FindSyncCommand(id) ? m_sync.OnCommand(id) : m_transport.OnCommand(id);
+    }
+    bool IsEnabled(int32_t id) const
+    {
+        return FindSyncCommand(id) ? m_sync.IsEnabled(id) : m_transport.IsEnabled(id);
+    }
+    bool IsChecked(int32_t id) const
+    {
+        return FindSyncCommand(id) ? m_sync.IsChecked(id) : m_transport.IsChecked(id);
+    }
     bool IsPlaying() const { return m_transport.IsPlaying(); }
     bool EngineBusy() const { return m_engine.EngineBusy(); }
 
@@ -98,12 +112,14 @@ public:
     NotificationDispatcher& Notifications() { return m_notifications; }
     EngineBinding& Engine() { return m_engine; }
     Transport& Core() { return m_transport; }
+    SyncControl& Sync() { return m_sync; }
 
 private:
     // Outlives the binding that hands it notifications.
     NotificationDispatcher m_notifications;
     EngineBinding m_engine;
     Transport m_transport;
+    SyncControl m_sync;
 };
 
 }  // namespace kv

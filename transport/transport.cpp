@@ -221,6 +221,7 @@ bool Transport::PrepareRun(bool record)
     if (record && !m_record.SetUp())
         return false;
     ShowStatusTime(m_settings.syncMode == 0 ? kZeroClockText : kWaitingText);
+    m_lockStartPending = m_settings.syncMode == 2;
     if (m_settings.syncMode == 2)
         m_messages.SetPrompt(370);
     return true;
@@ -244,6 +245,8 @@ void Transport::PushRunSettings()
     for (int32_t flag : {kFlagPlayedNotify, kFlagRecordedNotify, kFlagChaseNotify, kFlagClockNotify})
         lib.SetFlag(flag, 0);
     lib.SetFlag(kFlagSendSongPosition, s.sendSPP);
+    lib.SetFlag(kFlagSendRealTime, s.sendRT);
+    lib.SetFlag(kFlagSendClock, s.sendClk);
     lib.SetFlag(kFlagMetaNotify, 1);
     if (s.realTime)
         lib.SetFlag(kFlagFollowSongPosition, s.useSPP);
@@ -567,6 +570,12 @@ std::string Transport::PositionText(int32_t clock)
         default:
             return FormatClock(TickToMs(m_song.tempoMap, m_song.timebase, std::max(clock, 0)));
     }
+}
+
+void Transport::ShowStarted()
+{
+    m_startedDisplay = true;
+    ShowStatusTime(kZeroClockText);
 }
 
 void Transport::ShowStatusTime(const std::string& text)

@@ -67,6 +67,14 @@ public:
     // changed tracks go to the engine again, deleted ones fall silent.
     void RefreshPlaying(const std::vector<int32_t>& droppedFileNumbers);
 
+    // --- following another clock (SyncControl) -----------------------------------
+    // A received Start or Continue: the running time shows from now on.
+    void ShowStarted();
+    // Set when a run is prepared to follow time code, until its start has
+    // been scheduled.
+    bool LockStartPending() const { return m_lockStartPending; }
+    void SetLockStartPending(bool pending) { m_lockStartPending = pending; }
+
     // --- EngineNotificationSink ---------------------------------------------
     void OnEngineNotification(const MidiLibMessage& message) override;
     void NotificationsTaken() override;
@@ -96,6 +104,7 @@ private:
     bool m_playing = false;
     bool m_rewindRequested = false;
     bool m_startedDisplay = false;
+    bool m_lockStartPending = false;
     int32_t m_fastForwardScale = 1000;
     int32_t m_lastStart = 0;
     std::string m_statusTime;
