@@ -330,6 +330,10 @@ enum MidiLibValue : int32_t {
     kValLockSmpte = 7,
     kValSongTicks = 8,
     kValEngineMs = 9,
+    // An addition of this platform: the song tick at which the run's clock
+    // started (also after a received Song Position, a relocation or a
+    // start-at), or -1 while it waits.
+    kValStartTick = 10,
 };
 
 // The four words MidiLibGetMessage fills.

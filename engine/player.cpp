@@ -308,6 +308,7 @@ int32_t Player::Go()
     // A take goes on after the last track ends, until the program stops it.
     run.stopRequested.store(m_unfinished.load(std::memory_order_relaxed) == 0 && !Recorder::Get().Recording(),
                             std::memory_order_relaxed);
+    run.startTick.store(-1, std::memory_order_relaxed);
     run.started.store(!waits, std::memory_order_relaxed);
     run.stopped.store(false, std::memory_order_release);
     if (waits && Flag(kFlagClockNotify))

@@ -103,6 +103,7 @@ void Player::TakeStart(int64_t startUs)
     RunState& run = m_engine.Run();
     m_startTaken = true;
     m_anchorUs = startUs;
+    run.startTick.store(static_cast<int32_t>(m_startPos), std::memory_order_release);
     run.clockStartUs.store(ClockUs(startUs), std::memory_order_release);
     m_nextClockUs = NextClockUs();
     PickCurrent();

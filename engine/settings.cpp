@@ -91,6 +91,7 @@ void RunState::Reset()
     clockTicks.store(0, std::memory_order_relaxed);
     lastEventTick.store(0, std::memory_order_relaxed);
     songTicks.store(0, std::memory_order_relaxed);
+    startTick.store(-1, std::memory_order_relaxed);
     soloIndex.store(0, std::memory_order_release);
     rawHandle = 0;
 }
@@ -390,6 +391,8 @@ int32_t GetValue(Engine& engine, int32_t code)
             return Player::Get().SongTicksNow();
         case kValEngineMs:
             return static_cast<int32_t>(engine.NowUs() / 1000);
+        case kValStartTick:
+            return run.startTick.load(std::memory_order_acquire);
         default:
             SetError(kErrInvalidRequest);
             return -1;

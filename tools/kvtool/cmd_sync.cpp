@@ -1,0 +1,148 @@
+// kvtool sync-send: drives an output with MIDI clock or MIDI time code, as
+// another sequencer or a time-code source would, for a synchronised run of
+// the program (or of kvtool play) to follow.
+#include <cstdio>
+#include <string>
+
+#include "settings/settings.h"
+#include "tools/kvtool/cmd_engine.h"
+#include "tools/kvtool/cmd_song.h"
+#include "tools/kvtool/command.h"
+#include "tools/kvtool/syncfeed.h"
+#include "tools/kvtool/toolrun.h"
+#include "transport/programtransport.h"
+#include "transport/wakeloop.h"
+
+namespace kv::tool {
+
+namespace {
+
+constexpr const char* kSyncSendUsage =
+    "Usage: kvtool sync-send clock --port P --bpm B [--spp N] [--jitter MS] --seconds S\n"
+    "       kvtool sync-send mtc --port P --rate 24|25|30df|30 --start HH:MM:SS:FF --seconds S [--dropout "
+    "MS]\n"
+    "clock sends Start (or Song Position N and Continue), 24 clocks a quarter note, each moved by up to\n"
+    "MS either way, and Stop; mtc sends quarter frames from the start time, none for MS from the middle.\n"
+    "--out FILE.tsv writes the messages as a feed for kvtool play --feed instead of sending them.\n";
+
+bool Number(const std::string& text, double low, double high, double* value)
+{
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && *value >= low && *value <= high;
+}
+
+bool WriteFeed(const std::string& path, const std::vector<TimedMessage>& messages)
+{
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr) {
+        std::fprintf(stderr, "kvtool sync-send: cannot write '%s'\n", path.c_str());
+        return false;
+    }
+    std::fprintf(out, "usec\tport\tbytes\n");
+    for (const TimedMessage& m : messages) {
+        std::fprintf(out, "%lld\t0\t", static_cast<long long>(m.us));
+        for (int i = 0; i < m.length; ++i)
+            std::fprintf(out, i + 1 < m.length ? "%02X " : "%02X\n", m.bytes[i]);
+    }
+    if (std::fclose(out) != 0) {
+        std::fprintf(stderr, "kvtool sync-send: cannot write '%s'\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Usage(const std::string& why)
+{
+    std::fprintf(stderr, "kvtool sync-send: %s\n%s", why.c_str(), kSyncSendUsage);
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunSyncSend(int argc, char** argv)
+{
+    if (argc < 2 || (std::string(argv[1]) != "clock" && std::string(argv[1]) != "mtc"))
+        return Usage("clock or mtc first");
+    const bool clock = std::string(argv[1]) == "clock";
+    std::string port, bpm, spp, jitter, seconds, rate, start, dropout, outPath;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string* value = a == "--port"      ? &port
+                             : a == "--bpm"     ? &bpm
+                             : a == "--spp"     ? &spp
+                             : a == "--jitter"  ? &jitter
+                             : a == "--seconds" ? &seconds
+                             : a == "--rate"    ? &rate
+                             : a == "--start"   ? &start
+                             : a == "--dropout" ? &dropout
+                             : a == "--out"     ? &outPath
+                                                : nullptr;
+        bool ofMode = clock ? (a != "--rate" && a != "--start" && a != "--dropout")
+                            : (a != "--bpm" && a != "--spp" && a != "--jitter");
+        if (value == nullptr || !ofMode || i + 1 >= argc)
+            return Usage("unexpected argument '" + a + "'");
+        *value = argv[++i];
+    }
+    double s = 0, b = 0, j = 0, p = -1, d = 0;
+    if (port.empty() == outPath.empty() || !Number(seconds, 0.001, 86400, &s))
+        return Usage("--port or --out, and --seconds (up to a day), are needed");
+    std::vector<TimedMessage> messages;
+    if (clock) {
+        if (!Number(bpm, 8, 350, &b) || (!jitter.empty() && !Number(jitter, 0, 1000, &j)) ||
+            (!spp.empty() && !Number(spp, 0, 16383, &p)))
+            return Usage("--bpm 8..350, --jitter 0..1000 ms, --spp 0..16383");
+        messages = MakeClock(b, int32_t(p), j, s);
+    } else {
+        int rateCode = 0;
+        uint32_t packed = 0;
+        if (!ParseRate(rate, &rateCode) || !ParseTimeCode(start, rateCode, &packed) ||
+            (!dropout.empty() && !Number(dropout, 0, s * 1000, &d)))
+            return Usage("--rate 24|25|30df|30, --start HH:MM:SS:FF at that rate, --dropout within the run");
+        messages = MakeTimeCode(rateCode, packed, s, d);
+    }
+    if (!outPath.empty())
+        return WriteFeed(outPath, messages) ? kExitOk : kExitFailed;
+
+    Settings settings;
+    settings.config = "D0," + std::to_string(uint32_t(DeviceKeyOf(port)));
+    ToolHost host;
+    WakeLoop loop;
+    ToolSong song;
+    ProgramTransport transport(song.messages, settings, song.song, host);
+    transport.SetWake(loop.Callback());
+    if (!transport.Engine().EnsureLoaded())
+        return kExitFailed;
+    const MidiLibrary& lib = *transport.Engine().Lib();
+    if (!HasDevice(lib, 0, port)) {
+        std::fprintf(stderr, "kvtool sync-send: no MIDI output named '%s' (see kvtool devices)\n",
+                     port.c_str());
+        return kExitFailed;
+    }
+    if (lib.SendBytesToPort == nullptr) {
+        std::fprintf(stderr, "kvtool sync-send: this MIDI engine sends no real-time messages\n");
+        return kExitFailed;
+    }
+    if (!transport.Setup().Configure(settings) || transport.Engine().OutputCount() == 0)
+        return kExitFailed;
+    transport.ConnectAtStartUp();
+    FeedSender sender;
+    CatchInterrupt(true);
+    sender.Start(std::move(messages), MonotonicUs() + 50000,
+                 [&](const TimedMessage& m) { return lib.SendBytesToPort(0, m.bytes, m.length) == 1; });
+    while (!sender.Done()) {
+        loop.Wait(50);
+        transport.OnWake();
+        if (Interrupted())
+            sender.Stop();
+    }
+    sender.Join();
+    CatchInterrupt(false);
+    if (sender.Failed() > 0) {
+        std::fprintf(stderr, "kvtool sync-send: %d messages could not be sent\n", sender.Failed());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace kv::tool
