@@ -32,7 +32,7 @@ constexpr const char* kLoopbackIn = "Kelvane Loopback In";
 constexpr const char* kPlayUsage =
     "Usage: kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]\n"
     "         [--sync internal|clock|mtc] [--sync-in PORT] [--wait-start] [--spp] [--freewheel]\n"
-    "         [--feed IN.tsv]\n"
+    "         [--feed IN.tsv [--simulated]]\n"
     "TIME is a time as typed in the program (\"5.2:000\", \"12:000\"), measure:beat:tick\n"
     "(\"5:2:000\") or plain ticks.\n"
     "--capture plays into the engine's capture port and writes one line per message sent:\n"
@@ -40,7 +40,9 @@ constexpr const char* kPlayUsage =
     "--sync follows a clock source from the synchronisation input PORT; --feed sends IN.tsv (the\n"
     "capture's format) through the loopback into it, and feed and capture times then count from\n"
     "the moment the run is prepared. The run's states go to standard output, one a line:\n"
-    "waiting, locked<TAB>HH:MM:SS:FF, started<TAB>TICK, stopped.\n";
+    "waiting, locked<TAB>HH:MM:SS:FF, started<TAB>TICK, stopped.\n"
+    "--simulated runs the fed run on the engine's simulated time: the same result on any machine,\n"
+    "as fast as it goes.\n";
 
 // The run's states as they change, for a script to follow.
 class StateLines : public EngineNotificationSink {
@@ -86,12 +88,42 @@ bool WriteCapture(const MidiLibrary& lib, std::FILE* out, const std::string& pat
     return written && kept == count;
 }
 
+// The run on simulated time: a millisecond at a time, each fed message sent
+// at its exact time, the wake-ups taken after each step.
+template <class Send, class StopWanted>
+bool RunSimulated(ProgramTransport& transport, const MidiLibrary& lib, const std::vector<TimedMessage>& feed,
+                  int64_t zeroUs, Send send, StopWanted stopWanted)
+{
+    constexpr int64_t kLongestSimulatedUs = 24LL * 3600 * 1000000;
+    size_t next = 0;
+    int64_t nowUs = zeroUs;
+    bool stopAsked = false;
+    while (transport.IsPlaying() && nowUs - zeroUs < kLongestSimulatedUs) {
+        int64_t stepUs = 1000;
+        if (next < feed.size())
+            stepUs = std::clamp<int64_t>(zeroUs + feed[next].us - nowUs, 0, 1000);
+        lib.AdvanceTime(uint32_t(stepUs));
+        nowUs += stepUs;
+        while (next < feed.size() && zeroUs + feed[next].us <= nowUs) {
+            send(feed[next++]);
+            lib.AdvanceTime(0);
+        }
+        transport.OnWake();
+        transport.OnIdle();
+        if (stopWanted(nowUs, next == feed.size()) && !stopAsked) {
+            transport.OnCommand(kCmdStop);
+            stopAsked = true;
+        }
+    }
+    return !transport.IsPlaying();
+}
+
 }  // namespace
 
 int RunPlay(int argc, char** argv)
 {
     std::string path, port, fromText, toText, capture, sync, syncIn, feed;
-    bool waitStart = false, spp = false, freewheel = false;
+    bool waitStart = false, spp = false, freewheel = false, simulated = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help") {
@@ -108,8 +140,11 @@ int RunPlay(int argc, char** argv)
                                                 : nullptr;
         if (value != nullptr && i + 1 < argc) {
             *value = argv[++i];
-        } else if (a == "--wait-start" || a == "--spp" || a == "--freewheel") {
-            (a == "--wait-start" ? waitStart : a == "--spp" ? spp : freewheel) = true;
+        } else if (a == "--wait-start" || a == "--spp" || a == "--freewheel" || a == "--simulated") {
+            (a == "--wait-start"  ? waitStart
+             : a == "--spp"       ? spp
+             : a == "--freewheel" ? freewheel
+                                  : simulated) = true;
         } else if (path.empty() && a.rfind("--", 0) != 0) {
             path = a;
         } else {
@@ -149,6 +184,10 @@ int RunPlay(int argc, char** argv)
     }
     if (!feed.empty() && !syncIn.empty() && syncIn != kLoopbackIn) {
         std::fprintf(stderr, "kvtool play: --feed arrives on '%s', not '%s'\n", kLoopbackIn, syncIn.c_str());
+        return kExitUsage;
+    }
+    if (simulated && feed.empty()) {
+        std::fprintf(stderr, "kvtool play: --simulated needs --feed\n");
         return kExitUsage;
     }
     if (!feed.empty())
@@ -215,6 +254,13 @@ int RunPlay(int argc, char** argv)
             return kExitFailed;
         }
     }
+    if (simulated) {
+        if (lib.SimulateTime == nullptr || lib.AdvanceTime == nullptr) {
+            std::fprintf(stderr, "kvtool play: this MIDI engine has no simulated time\n");
+            return kExitFailed;
+        }
+        lib.SimulateTime(1);
+    }
     transport.ConnectAtStartUp();
     if (!capture.empty())
         lib.CaptureClear();
@@ -225,7 +271,7 @@ int RunPlay(int argc, char** argv)
     host.SetPosition(from);
     CatchInterrupt(true);
     // The zero of feed and capture times.
-    const int64_t zeroUs = MonotonicUs();
+    const int64_t zeroUs = simulated ? int64_t{lib.GetValue(kValEngineMs)} * 1000 : MonotonicUs();
     FeedSender sender;
     transport.OnCommand(kCmdPlay);
     if (!transport.IsPlaying()) {
@@ -237,22 +283,26 @@ int RunPlay(int argc, char** argv)
     bool started = false;
     if (settings.syncMode != 0 || settings.realTime)
         StateLines::Line("waiting");
-    if (!feed.empty())
-        sender.Start(feedMessages, zeroUs,
-                     [&](const TimedMessage& m) { return lib.SendBytesToPort(1, m.bytes, m.length) == 1; });
+    auto send = [&](const TimedMessage& m) { return lib.SendBytesToPort(1, m.bytes, m.length) == 1; };
+    if (!feed.empty() && !simulated)
+        sender.Start(feedMessages, zeroUs, send);
     // A followed run with nothing more to follow ends a second after the
     // feed's last message.
     const int64_t feedEndUs = zeroUs + (feedMessages.empty() ? 0 : feedMessages.back().us) + 1000000;
     // A week: a run that long has hung.
     constexpr int64_t kLongestRunMs = 7LL * 24 * 3600 * 1000;
-    const bool stopped = RunUntilStopped(transport, loop, kLongestRunMs, [&] {
+    auto stopWanted = [&](int64_t nowUs, bool fed) {
         if (!started && lib.GetValue(kValStartTick) >= 0) {
             started = true;
             StateLines::Line("started\t" + std::to_string(lib.GetValue(kValStartTick)));
         }
         return Interrupted() || (to > 0 && lib.GetValue(kValSongTicks) >= to) ||
-               (!feed.empty() && sender.Done() && MonotonicUs() > feedEndUs);
-    });
+               (!feed.empty() && fed && nowUs > feedEndUs);
+    };
+    const bool stopped = simulated ? RunSimulated(transport, lib, feedMessages, zeroUs, send, stopWanted)
+                                   : RunUntilStopped(transport, loop, kLongestRunMs, [&] {
+                                         return stopWanted(MonotonicUs(), sender.Done());
+                                     });
     sender.Stop();
     sender.Join();
     CatchInterrupt(false);
