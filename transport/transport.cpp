@@ -572,6 +572,15 @@ std::string Transport::PositionText(int32_t clock)
     }
 }
 
+bool Transport::StartPlayingAt(bool record, int32_t position)
+{
+    if (m_playing)
+        return true;
+    m_host.GoToTime(std::max(position, 0), false);
+    StartPlaying(record);
+    return m_playing;
+}
+
 void Transport::ShowStarted()
 {
     m_startedDisplay = true;

@@ -73,6 +73,12 @@ public:
     // Set when a run is prepared to follow time code, until its start has
     // been scheduled.
     bool LockStartPending() const { return m_lockStartPending; }
+    // Prepares and starts a run (recording when record) at the song tick
+    // position, as Play or Record there would; false when it did not start.
+    bool StartPlayingAt(bool record, int32_t position);
+    // Moves the song position; the views follow.
+    void GoToPosition(int32_t tick) { m_host.GoToTime(tick, false); }
+    int32_t SongPosition() const { return m_host.SongPosition(); }
     void SetLockStartPending(bool pending) { m_lockStartPending = pending; }
 
     // --- EngineNotificationSink ---------------------------------------------
