@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/syncsocket.h"
 #include "settings/settings.h"
 #include "song/mapbuild.h"
 #include "song/timetext.h"
@@ -31,7 +32,7 @@ constexpr const char* kLoopbackOut = "Kelvane Loopback Out";
 constexpr const char* kLoopbackIn = "Kelvane Loopback In";
 constexpr const char* kPlayUsage =
     "Usage: kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]\n"
-    "         [--sync internal|clock|mtc] [--sync-in PORT] [--wait-start] [--spp] [--freewheel]\n"
+    "         [--sync internal|clock|mtc|software] [--sync-in PORT] [--wait-start] [--spp] [--freewheel]\n"
     "         [--feed IN.tsv [--simulated]]\n"
     "TIME is a time as typed in the program (\"5.2:000\", \"12:000\"), measure:beat:tick\n"
     "(\"5:2:000\") or plain ticks.\n"
@@ -86,6 +87,51 @@ bool WriteCapture(const MidiLibrary& lib, std::FILE* out, const std::string& pat
     if (kept != count)
         std::fprintf(stderr, "kvtool play: the capture port kept %u of the %u messages sent\n", kept, count);
     return written && kept == count;
+}
+
+// Following external software: the run is the partner's to start and stop;
+// this waits for it on the program's socket.
+int FollowSoftware(ProgramTransport& transport, WakeLoop& loop, const MidiLibrary& lib,
+                   const std::string& capture, std::FILE* captureFile)
+{
+    if (!transport.ListenForPartners(SyncSocketPath())) {
+        std::fprintf(stderr, "kvtool play: cannot listen on %s (is another program following there?)\n",
+                     SyncSocketPath().c_str());
+        if (captureFile)
+            std::fclose(captureFile);
+        return kExitFailed;
+    }
+    CatchInterrupt(true);
+    StateLines::Line("waiting");
+    bool started = false, played = false;
+    // A minute for a partner to come; then the run lasts as long as it says.
+    const int64_t giveUpUs = MonotonicUs() + 60 * 1000000LL;
+    while (!Interrupted() && (played || MonotonicUs() < giveUpUs)) {
+        transport.PartnerServer().Poll();
+        loop.Wait(5);
+        transport.OnWake();
+        transport.OnIdle();
+        played = played || transport.IsPlaying();
+        if (!started && transport.IsPlaying() && lib.GetValue(kValStartTick) >= 0) {
+            started = true;
+            StateLines::Line("started\t" + std::to_string(lib.GetValue(kValStartTick)));
+        }
+        if (played && !transport.IsPlaying())
+            break;
+    }
+    if (transport.IsPlaying()) {
+        transport.OnCommand(kCmdStop);
+        RunUntilStopped(transport, loop, 5000);
+    }
+    CatchInterrupt(false);
+    StateLines::Line("stopped");
+    if (captureFile && !WriteCapture(lib, captureFile, capture, 0))
+        return kExitFailed;
+    if (!played) {
+        std::fprintf(stderr, "kvtool play: no external software started the song\n");
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 // The run on simulated time: a millisecond at a time, each fed message sent
@@ -169,17 +215,13 @@ int RunPlay(int argc, char** argv)
     }
     if (port.empty())
         port = capture.empty() ? kBuiltInSynthName : kCapturePort;
-    const char* kModes[] = {"internal", "clock", "mtc"};
+    const char* kModes[] = {"internal", "clock", "mtc", "software"};
     int32_t mode = sync.empty() ? 0 : -1;
-    for (int32_t m = 0; m < 3; ++m)
+    for (int32_t m = 0; m < 4; ++m)
         if (sync == kModes[m])
             mode = m;
-    if (sync == "software") {
-        std::fprintf(stderr, "kvtool play: following external software is not available in this build\n");
-        return kExitFailed;
-    }
     if (mode < 0) {
-        std::fprintf(stderr, "kvtool play: --sync takes internal, clock or mtc\n");
+        std::fprintf(stderr, "kvtool play: --sync takes internal, clock, mtc or software\n");
         return kExitUsage;
     }
     if (!feed.empty() && !syncIn.empty() && syncIn != kLoopbackIn) {
@@ -269,6 +311,8 @@ int RunPlay(int argc, char** argv)
     NotificationSubscription subscription(transport.Notifications(),
                                           transport.Notifications().Subscribe(states, {ML_SMPTE_LOCKED}));
     host.SetPosition(from);
+    if (mode == 3)
+        return FollowSoftware(transport, loop, lib, capture, captureFile.release());
     CatchInterrupt(true);
     // The zero of feed and capture times.
     const int64_t zeroUs = simulated ? int64_t{lib.GetValue(kValEngineMs)} * 1000 : MonotonicUs();

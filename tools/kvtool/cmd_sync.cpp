@@ -1,8 +1,15 @@
 // kvtool sync-send: drives an output with MIDI clock or MIDI time code, as
 // another sequencer or a time-code source would, for a synchronised run of
 // the program (or of kvtool play) to follow.
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "platform/syncsocket.h"
+#include "transport/syncprotocol.h"
 
 #include "settings/settings.h"
 #include "tools/kvtool/cmd_engine.h"
@@ -142,6 +149,114 @@ int RunSyncSend(int argc, char** argv)
         std::fprintf(stderr, "kvtool sync-send: %d messages could not be sent\n", sender.Failed());
         return kExitFailed;
     }
+    return kExitOk;
+}
+
+}  // namespace kv::tool
+
+namespace kv::tool {
+
+namespace {
+
+constexpr const char* kSyncPartnerUsage =
+    "Usage: kvtool sync-partner --start-at FORM:VALUE --play-from MS [--drift PPM] [--seconds S]\n"
+    "Plays the external software's part for a program following it: connects, sets where master\n"
+    "position 0 lies in the song (FORM 0..3 and 5: an SMPTE time HH:MM:SS:FF, 4: milliseconds), starts\n"
+    "the run at master position MS half a second on, reports its position every second as a master\n"
+    "clock running PPM parts per million fast would, and stops after S seconds (5).\n";
+
+int PartnerUsage(const std::string& why)
+{
+    std::fprintf(stderr, "kvtool sync-partner: %s\n%s", why.c_str(), kSyncPartnerUsage);
+    return kExitUsage;
+}
+
+int32_t SystemMs()
+{
+    return int32_t(uint32_t(MonotonicUs() / 1000));
+}
+
+}  // namespace
+
+int RunSyncPartner(int argc, char** argv)
+{
+    std::string startAt, playFrom, drift, seconds = "5";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string* value = a == "--start-at"    ? &startAt
+                             : a == "--play-from" ? &playFrom
+                             : a == "--drift"     ? &drift
+                             : a == "--seconds"   ? &seconds
+                                                  : nullptr;
+        if (value == nullptr || i + 1 >= argc)
+            return PartnerUsage("unexpected argument '" + a + "'");
+        *value = argv[++i];
+    }
+    double from = 0, ppm = 0, s = 0;
+    const size_t colon = startAt.find(':');
+    if (colon == std::string::npos || !Number(playFrom, 0, INT32_MAX, &from) ||
+        (!drift.empty() && !Number(drift, -100000, 100000, &ppm)) || !Number(seconds, 0.1, 86400, &s))
+        return PartnerUsage("--start-at FORM:VALUE and --play-from MS are needed");
+    double formNumber = -1;
+    if (!Number(startAt.substr(0, colon), 0, 5, &formNumber))
+        return PartnerUsage("FORM is 0..5");
+    const int32_t form = int32_t(formNumber);
+    const std::string valueText = startAt.substr(colon + 1);
+    int32_t value = 0;
+    double ms = 0;
+    uint32_t packed = 0;
+    const int kFormRate[6] = {0, 1, 2, 3, 0, 0};
+    if (form == 4 && Number(valueText, INT32_MIN, INT32_MAX, &ms))
+        value = int32_t(ms);
+    else if (form != 4 && ParseTimeCode(valueText, kFormRate[form], &packed))
+        value = int32_t(packed & ~(3u << 29));  // the form gives the rate
+    else
+        return PartnerUsage("VALUE is milliseconds for form 4, else HH:MM:SS:FF");
+
+    std::unique_ptr<SyncChannel> channel;
+    for (int i = 0; i < 100 && !channel; ++i) {
+        channel = ConnectSyncSocket(SyncSocketPath());
+        if (!channel)
+            usleep(50000);
+    }
+    if (!channel) {
+        std::fprintf(stderr, "kvtool sync-partner: no program listens on %s\n", SyncSocketPath().c_str());
+        return kExitFailed;
+    }
+    // The program's requests are granted: it will see the run through.
+    channel->SetHandler([](const SyncRecord&) { return 1; });
+    auto step = [&](const char* what, int32_t message, int32_t w, int32_t l) {
+        if (channel->Send(uint8_t(message), w, l) != 0)
+            return true;
+        std::fprintf(stderr, "kvtool sync-partner: %s was refused\n", what);
+        return false;
+    };
+    const int32_t master = int32_t(from);
+    if (!step("Connect", kSyncConnect, 0, 0) || !step("Start At", kSyncStartAt, form, value) ||
+        !step("Setup Play", kSyncSetupPlay, 0, master))
+        return kExitFailed;
+    const int32_t w0 = SystemMs() + 500;
+    if (!step("Start Play", kSyncStartPlay, w0, master))
+        return kExitFailed;
+    const int64_t endUs = MonotonicUs() + int64_t(s * 1e6);
+    int64_t nextReportUs = MonotonicUs() + 1000000;
+    while (MonotonicUs() < endUs && channel->Open()) {
+        channel->Poll();
+        if (MonotonicUs() >= nextReportUs) {
+            nextReportUs += 1000000;
+            const int32_t w = SystemMs();
+            // The master's clock runs ppm fast against the system's.
+            const double elapsed = double(int32_t(uint32_t(w) - uint32_t(w0)));
+            if (!step("Elapsed Pos", kSyncElapsedPos, w,
+                      master + int32_t(std::llround(elapsed * (1 + ppm / 1e6)))))
+                return kExitFailed;
+        }
+        usleep(10000);
+    }
+    if (channel->Open())
+        channel->Send(kSyncStop, 0, 0);  // the song may have ended already: any answer
+    if (channel->Open())
+        channel->Send(kSyncClose, 0, 0, 50);
     return kExitOk;
 }
 
