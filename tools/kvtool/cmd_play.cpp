@@ -33,7 +33,7 @@ constexpr const char* kLoopbackIn = "Kelvane Loopback In";
 constexpr const char* kPlayUsage =
     "Usage: kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]\n"
     "         [--sync internal|clock|mtc|software] [--sync-in PORT] [--wait-start] [--spp] [--freewheel]\n"
-    "         [--feed IN.tsv [--simulated]]\n"
+    "         [--feed IN.tsv [--simulated]] [--send-clock]\n"
     "TIME is a time as typed in the program (\"5.2:000\", \"12:000\"), measure:beat:tick\n"
     "(\"5:2:000\") or plain ticks.\n"
     "--capture plays into the engine's capture port and writes one line per message sent:\n"
@@ -42,6 +42,7 @@ constexpr const char* kPlayUsage =
     "capture's format) through the loopback into it, and feed and capture times then count from\n"
     "the moment the run is prepared. The run's states go to standard output, one a line:\n"
     "waiting, locked<TAB>HH:MM:SS:FF, started<TAB>TICK, stopped.\n"
+    "--send-clock sends MIDI clock, Start, Continue, Stop and Song Position on the output.\n"
     "--simulated runs the fed run on the engine's simulated time: the same result on any machine,\n"
     "as fast as it goes.\n";
 
@@ -169,7 +170,7 @@ bool RunSimulated(ProgramTransport& transport, const MidiLibrary& lib, const std
 int RunPlay(int argc, char** argv)
 {
     std::string path, port, fromText, toText, capture, sync, syncIn, feed;
-    bool waitStart = false, spp = false, freewheel = false, simulated = false;
+    bool waitStart = false, spp = false, freewheel = false, simulated = false, sendClock = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help") {
@@ -186,6 +187,8 @@ int RunPlay(int argc, char** argv)
                                                 : nullptr;
         if (value != nullptr && i + 1 < argc) {
             *value = argv[++i];
+        } else if (a == "--send-clock") {
+            sendClock = true;
         } else if (a == "--wait-start" || a == "--spp" || a == "--freewheel" || a == "--simulated") {
             (a == "--wait-start"  ? waitStart
              : a == "--spp"       ? spp
@@ -261,6 +264,8 @@ int RunPlay(int argc, char** argv)
         settings.useSPP = spp;
         settings.freeWhl = freewheel;
     }
+    if (sendClock)
+        settings.sendClk = settings.sendRT = settings.sendSPP = true;
     ToolHost host;
     WakeLoop loop;
     ProgramTransport transport(s.messages, settings, s.song, host);

@@ -29,7 +29,7 @@ constexpr Command kCommands[] = {
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
     {"play",
      "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv] [--sync internal|clock|mtc|software] "
-     "[--sync-in PORT] [--wait-start] [--spp] [--freewheel] [--feed IN.tsv]",
+     "[--sync-in PORT] [--wait-start] [--spp] [--freewheel] [--feed IN.tsv [--simulated]] [--send-clock]",
      "play a song file through the program's transport", RunPlay},
     {"sync-send",
      "clock --port P --bpm B [--spp N] [--jitter MS] --seconds S | mtc --port P --rate 24|25|30df|30 "
