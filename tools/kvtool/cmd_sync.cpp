@@ -8,7 +8,11 @@
 #include <memory>
 #include <string>
 
+#include <jack/jack.h>
+#include <jack/transport.h>
+
 #include "platform/syncsocket.h"
+#include "tools/kvtool/jackbridge.h"
 #include "transport/syncprotocol.h"
 
 #include "settings/settings.h"
@@ -163,7 +167,11 @@ constexpr const char* kSyncPartnerUsage =
     "Plays the external software's part for a program following it: connects, sets where master\n"
     "position 0 lies in the song (FORM 0..3 and 5: an SMPTE time HH:MM:SS:FF, 4: milliseconds), starts\n"
     "the run at master position MS half a second on, reports its position every second as a master\n"
-    "clock running PPM parts per million fast would, and stops after S seconds (5).\n";
+    "clock running PPM parts per million fast would, and stops after S seconds (5).\n"
+    "       kvtool sync-partner --jack [--seconds S]\n"
+    "bridges JACK transport instead: its frame 0 is the song's start, and the song starts, locates\n"
+    "and stops with it (and asks it to when the program's Play, Stop or position do), until\n"
+    "interrupted or S seconds have passed.\n";
 
 int PartnerUsage(const std::string& why)
 {
@@ -178,8 +186,70 @@ int32_t SystemMs()
 
 }  // namespace
 
+// The partner for a JACK transport master.
+int BridgeJack(double seconds)
+{
+    jack_status_t status;
+    jack_client_t* client = jack_client_open("kvtool-sync-partner", JackNoStartServer, &status);
+    if (client == nullptr) {
+        std::fprintf(stderr, "kvtool sync-partner: no JACK server is running\n");
+        return kExitFailed;
+    }
+    std::unique_ptr<SyncChannel> channel = ConnectSyncSocket(SyncSocketPath());
+    if (!channel) {
+        std::fprintf(stderr, "kvtool sync-partner: no program listens on %s\n", SyncSocketPath().c_str());
+        jack_client_close(client);
+        return kExitFailed;
+    }
+    // The program's wishes go to the transport; the bridge then reports
+    // what the transport did.
+    channel->SetHandler([client](const SyncRecord& r) -> int32_t {
+        jack_position_t pos;
+        jack_transport_query(client, &pos);
+        if (r.message == kSyncRemoteStart)
+            jack_transport_start(client);
+        else if (r.message == kSyncRemoteStop)
+            jack_transport_stop(client);
+        else if (r.message == kSyncSetElapsedPos && r.lParam >= 0)
+            jack_transport_locate(client, jack_nframes_t(int64_t{r.lParam} * pos.frame_rate / 1000));
+        return 1;
+    });
+    JackBridge bridge;
+    CatchInterrupt(true);
+    const int64_t endUs = seconds > 0 ? MonotonicUs() + int64_t(seconds * 1e6) : INT64_MAX;
+    int result = kExitOk;
+    while (!Interrupted() && MonotonicUs() < endUs && channel->Open()) {
+        jack_position_t pos;
+        const bool rolling = jack_transport_query(client, &pos) == JackTransportRolling;
+        for (const BridgeMessage& m : bridge.Update({rolling, pos.frame, pos.frame_rate}, SystemMs())) {
+            const int32_t answer = channel->Send(uint8_t(m.message), m.wParam, m.lParam);
+            if (answer == 0 && m.message == kSyncConnect) {
+                std::fprintf(stderr, "kvtool sync-partner: the program refused the connection\n");
+                result = kExitFailed;
+            }
+        }
+        if (result != kExitOk)
+            break;
+        channel->Poll();
+        usleep(10000);
+    }
+    CatchInterrupt(false);
+    if (channel->Open())
+        channel->Send(kSyncClose, 0, 0, 50);
+    jack_client_close(client);
+    return result;
+}
+
 int RunSyncPartner(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--jack") {
+        double s = 0;
+        if (argc == 4 && std::string(argv[2]) == "--seconds" && Number(argv[3], 0.1, 86400 * 365, &s))
+            return BridgeJack(s);
+        if (argc == 2)
+            return BridgeJack(0);
+        return PartnerUsage("--jack takes only --seconds");
+    }
     std::string startAt, playFrom, drift, seconds = "5";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

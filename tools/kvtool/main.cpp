@@ -35,7 +35,8 @@ constexpr Command kCommands[] = {
      "clock --port P --bpm B [--spp N] [--jitter MS] --seconds S | mtc --port P --rate 24|25|30df|30 "
      "--start HH:MM:SS:FF --seconds S [--dropout MS]",
      "drive an output with MIDI clock or MIDI time code", RunSyncSend},
-    {"sync-partner", "--start-at FORM:VALUE --play-from MS [--drift PPM] [--seconds S]",
+    {"sync-partner",
+     "--start-at FORM:VALUE --play-from MS [--drift PPM] [--seconds S] | --jack [--seconds S]",
      "play the external software's part for a program that follows it", RunSyncPartner},
     {"record",
      "-o OUT.mid [--play SONG] [--port NAME] [--in NAME]... [--seconds S] [--count-in M] "
