@@ -19,10 +19,8 @@ bool ValidTimeCode(uint32_t packed)
 
 void TimeCodeLock::Reset(bool freewheel)
 {
-    m_freewheel = freewheel;
-    m_last = 7;
-    for (uint8_t& n : m_nibbles)
-        n = 0;
+    m_freewheel.store(freewheel, std::memory_order_relaxed);
+    m_restart.store(true, std::memory_order_release);
     m_time.store(0, std::memory_order_relaxed);
     m_lockUs.store(-1, std::memory_order_relaxed);
     m_lockTime.store(0, std::memory_order_relaxed);
@@ -49,7 +47,7 @@ uint32_t TimeCodeLock::Assemble() const
 TimeCodeLock::Action TimeCodeLock::Fault()
 {
     m_cycleStartUs.store(-1, std::memory_order_relaxed);
-    if (m_freewheel) {
+    if (m_freewheel.load(std::memory_order_relaxed)) {
         m_state.store(kWaiting, std::memory_order_release);
         return kNone;
     }
@@ -59,6 +57,11 @@ TimeCodeLock::Action TimeCodeLock::Fault()
 
 TimeCodeLock::Action TimeCodeLock::QuarterFrame(uint8_t data, int64_t timeUs)
 {
+    if (m_restart.exchange(false, std::memory_order_acq_rel)) {
+        m_last = 7;
+        for (uint8_t& n : m_nibbles)
+            n = 0;
+    }
     int index = data >> 4 & 7;
     State state = Current();
     if (state == kLost)
@@ -124,7 +127,7 @@ TimeCodeLock::Action TimeCodeLock::Locked(int index, int64_t timeUs)
         m_cycleStartUs.store(timeUs, std::memory_order_relaxed);
         return kNone;
     }
-    if (m_freewheel)
+    if (m_freewheel.load(std::memory_order_relaxed))
         return Fault();
     m_deadlineUs.store(start + kDropOutCycles * cycle, std::memory_order_relaxed);
     m_cycleStartUs.store(-1, std::memory_order_relaxed);
@@ -152,7 +155,7 @@ int32_t TimeCodeLock::Read(int64_t nowUs, int32_t* error, Action* action)
             return -1;
     }
     // The signal is gone.
-    if (m_freewheel && Current() == kLocked) {
+    if (m_freewheel.load(std::memory_order_relaxed) && Current() == kLocked) {
         m_cycleStartUs.store(-1, std::memory_order_relaxed);
         m_state.store(kWaiting, std::memory_order_release);
         *error = 29;

@@ -38,7 +38,8 @@ public:
     static constexpr int kDropOutCycles = 8;
 
     // A run begins waiting; freewheel turns every fault into waiting again
-    // instead of losing the lock for good.
+    // instead of losing the lock for good. Any thread: the nibbles the
+    // input callback owns are cleared by it, at its next quarter frame.
     void Reset(bool freewheel);
 
     // Real-time: no allocation, no lock, no wait.
@@ -73,7 +74,8 @@ private:
     std::atomic<int64_t> m_deadlineUs{0};
     std::atomic<int64_t> m_deviationSumUs{0};
     std::atomic<int64_t> m_deviationCount{0};
-    bool m_freewheel = false;
+    std::atomic<bool> m_freewheel{false};
+    std::atomic<bool> m_restart{false};
     int m_last = 7;
     uint8_t m_nibbles[8] = {};
 };
