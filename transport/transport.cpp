@@ -564,9 +564,12 @@ std::string Transport::PositionText(int32_t clock)
             return m_engine.GetError() == kErrLostSmpte ? kStoppedText : kWaitingText;
         }
         case 3:
-            // Started by the external software: its protocol comes with the
-            // external synchronisation.
-            return kWaitingText;
+            // Once the external software has started the run, its time line
+            // is SMPTE time.
+            if (lib.GetValue(kValStartTick) < 0)
+                return kWaitingText;
+            return FormatSmpte(MsToSmpte(m_song.smpteOffset,
+                                         TickToMs(m_song.tempoMap, m_song.timebase, std::max(clock, 0))));
         default:
             return FormatClock(TickToMs(m_song.tempoMap, m_song.timebase, std::max(clock, 0)));
     }

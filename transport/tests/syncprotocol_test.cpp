@@ -142,8 +142,13 @@ TEST_F(SyncProtocolTest, StartAtThenSetupPlayGivesTheSongStart)
     ASSERT_EQ(From(5, kSyncStartPlay, w, 7000), 1);
     Tick(299);
     EXPECT_EQ(lib().GetValue(kValStartTick), -1);
+    EXPECT_EQ(host.statusTimes.back(), kWaitingText);
     Tick(2);
     EXPECT_EQ(lib().GetValue(kValStartTick), host.position);
+    // From the start on, the running time shows as SMPTE time: the song's
+    // offset (3 s at 30 fps) plus the 2 s the run started in.
+    Tick(40);
+    EXPECT_EQ(host.statusTimes.back().substr(0, 8), "00:00:05");
 }
 
 // An SMPTE time later than the song's offset (3 s) as master position 0
