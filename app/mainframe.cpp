@@ -52,6 +52,7 @@ constexpr int32_t kMainToolbarFiles[] = {kCmdFileNew, kCmdFileOpen, kCmdFileSave
 constexpr int32_t kMainToolbarEdits[] = {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdEditUndo};
 constexpr int32_t kMainToolbarHelp[] = {kCmdFilePrint, kCmdHelpTopics, kCmdContextHelp};
 constexpr int32_t kPlayToolbarTransport[] = {kCmdRecord, kCmdPlay, kCmdStop, kCmdRewind, kCmdFastForward};
+constexpr int32_t kPlayToolbarSync[] = {kCmdSyncInternal, kCmdSyncMidi, kCmdSyncSmpte, kCmdSyncSoftware};
 constexpr int32_t kWindowsToolbar[] = {kCmdEventList,      kCmdPianoRoll,  kCmdScore,
                                        kCmdControllerView, kCmdDrumView,   kCmdSongView,
                                        kCmdKeyboard,       kCmdStepRecord, kCmdMixer};
@@ -189,17 +190,7 @@ void CMainFrame::CreatePlayToolbar()
     bar->addSeparator();
     m_commands->FillToolBar(bar, kPlayToolbarTransport);
     bar->addSeparator();
-    // The clock sources wait for synchronisation.
-    const char* sources[][3] = {{"actionSyncInternal", "Internal", "kv-sync-internal"},
-                                {"actionSyncMidi", "MIDI", "kv-sync-midi"},
-                                {"actionSyncSmpte", "SMPTE", "kv-sync-smpte"},
-                                {"actionSyncSoftware", "Software", "kv-sync-software"}};
-    for (const auto& src : sources) {
-        QAction* a = bar->addAction(m_commands->Icon(src[2]), tr(src[1]));
-        a->setObjectName(src[0]);
-        a->setCheckable(true);
-        a->setEnabled(false);
-    }
+    m_commands->FillToolBar(bar, kPlayToolbarSync);
     bar->addSeparator();
     bar->addWidget(new QLabel(tr("Tempo:"), bar));
     m_tempo = new KVSpinButton(spin::kVertical | spin::kHasEdit | spin::kOwnEdit, bar);

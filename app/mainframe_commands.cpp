@@ -111,7 +111,7 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
     if (m_recordOptions && RecordOptions::Handles(id))
         return CommandState{m_recordOptions->IsEnabled(id), m_recordOptions->IsChecked(id)};
     // Without a transport its commands stay disabled.
-    if (FindTransportCommand(id))
+    if (FindTransportCommand(id) || FindSyncCommand(id))
         return CommandState{m_transport && m_transport->IsEnabled(id),
                             m_transport && m_transport->IsChecked(id)};
     return std::nullopt;
@@ -180,6 +180,8 @@ void CMainFrame::RunCommand(int32_t id)
                 m_trackMenuHandler->RunCommand(id);
             else if (m_recordOptions && RecordOptions::Handles(id))
                 m_recordOptions->Execute(id);
+            else if (m_transport && FindSyncCommand(id))
+                m_transport->OnCommand(id);
             else if (m_transport && FindTransportCommand(id) && (id != kCmdRecord || OfferRecordInput()))
                 m_transport->OnCommand(id);
             return;

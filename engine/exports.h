@@ -66,6 +66,7 @@ int32_t MidiLibRenderStart(const char* soundFont, int32_t sampleRate);
 int32_t MidiLibRenderFrames(float* left, float* right, int32_t frames);
 void MidiLibRenderStop();
 int32_t MidiLibSetSoundFont(const char* path);
+int32_t MidiLibSendBytesToPort(int32_t port, const void* data, uint32_t count);
 int32_t MidiLibGetDeviceBackend(int32_t input, int32_t index, char* name, int32_t length);
 int32_t MidiLibGetDeviceErrorText(char* text, int32_t length);
 int32_t MidiLibGetDeviceDetail(int32_t input, int32_t index, char* text, int32_t length);

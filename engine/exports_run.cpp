@@ -286,6 +286,27 @@ int32_t MidiLibSendSysExToPort(uint32_t, int32_t port, const void* data, uint32_
     return 1;
 }
 
+int32_t MidiLibSendBytesToPort(int32_t port, const void* data, uint32_t count)
+{
+    Engine& engine = Engine::Get();
+    if (!engine.RequireConfigured())
+        return 0;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (port < 0 || port >= engine.OutputCount() || bytes == nullptr || count == 0 || count > 3 ||
+        bytes[0] < 0x80 || bytes[0] == 0xF0 || bytes[0] == 0xF7)
+        return Fail(kErrInvalidRequest);
+    static const uint8_t kSystemLength[16] = {0, 2, 3, 2, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+    uint32_t length = bytes[0] >= 0xF0 ? kSystemLength[bytes[0] & 0x0F] : ((bytes[0] & 0xE0) == 0xC0 ? 2 : 3);
+    if (length != count)
+        return Fail(kErrInvalidRequest);
+    for (uint32_t i = 1; i < count; ++i)
+        if (bytes[i] >= 0x80)
+            return Fail(kErrInvalidRequest);
+    if (!engine.SendToPort(port, bytes, count))
+        return Fail(kErrRetry);
+    return 1;
+}
+
 int32_t MidiLibGetPatchCache(int32_t port, int32_t, void* buffer, int32_t length)
 {
     if (!Check(kRunning | kNotRaw))

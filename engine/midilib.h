@@ -86,7 +86,8 @@ namespace kv {
     X(RenderStart, 102)                \
     X(RenderFrames, 103)               \
     X(RenderStop, 104)                 \
-    X(SetSoundFont, 105)
+    X(SetSoundFont, 105)               \
+    X(SendBytesToPort, 97)
 
 // Entry points the library has and the program does not bind: the count of
 // a track's sounding notes, stepwise configuration, device back-end names and
@@ -333,6 +334,10 @@ enum MidiLibValue : int32_t {
     kValLockSmpte = 7,
     kValSongTicks = 8,
     kValEngineMs = 9,
+    // An addition of this platform: the song tick at which the run's clock
+    // started (also after a received Song Position, a relocation or a
+    // start-at), or -1 while it waits.
+    kValStartTick = 10,
 };
 
 // The four words MidiLibGetMessage fills.
@@ -445,6 +450,11 @@ using MidiLibRenderStopFn = void (*)();
 // "": the installed one). 0 with kErrFilesMissing when the file is no
 // SoundFont; the choice is then left as it was.
 using MidiLibSetSoundFontFn = int32_t (*)(const char* path);
+// One complete message of any kind, real-time and system common included, to
+// an output port as it stands: what drives the loopback into the
+// synchronisation input for tools and tests. 1, or 0 with error 10 for a
+// message that is not one whole message.
+using MidiLibSendBytesToPortFn = int32_t (*)(int32_t port, const void* data, uint32_t count);
 
 // The function type of each ordinal: MidiLibEntryFn<kOrdInit> is
 // MidiLibInitFn. Whoever binds or exports an entry point goes through it, so

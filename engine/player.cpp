@@ -42,7 +42,10 @@ Player& Player::Get()
     return player;
 }
 
-Player::Player() : m_engine(Engine::Get()) {}
+Player::Player() : m_engine(Engine::Get())
+{
+    Recorder::Get().SetSyncHandler(&Player::SyncReceived);
+}
 
 bool Player::Flag(int code) const
 {
@@ -234,6 +237,11 @@ int32_t Player::Go()
         SetError(kErrNeedsInput);
         return 0;
     }
+    // A run that starts from outside has no count-in: its first tick is
+    // the moment the start arrives.
+    bool waits = waitForStart || mode == 2 || mode == 3;
+    if (waitForStart)
+        s.countIn.store(0, std::memory_order_release);
     int n = m_count.load(std::memory_order_acquire);
     m_timebase = std::max(s.timebase.load(std::memory_order_acquire), 1);
     m_ticksPerClock = std::max(m_timebase / 24, 1);
@@ -243,7 +251,7 @@ int32_t Player::Go()
             SongPositionPointer();
     }
     m_startPending = true;
-    int64_t countIn = s.countIn.load(std::memory_order_acquire);
+    int64_t countIn = waits ? 0 : s.countIn.load(std::memory_order_acquire);
     m_startPos = s.startTicks.load(std::memory_order_acquire);
     m_clockPos = -countIn;
     m_songPos = m_anchorTick = m_startPos - countIn;
@@ -272,6 +280,7 @@ int32_t Player::Go()
     m_metaTempoPending = false;
     m_tempoPending.store(false, std::memory_order_relaxed);
     m_scale = static_cast<uint32_t>(s.tempoScale.load(std::memory_order_acquire));
+    ResetSync(mode, waitForStart);
     Publish(false);
     PickCurrent();
     if (n == 0)
@@ -299,8 +308,11 @@ int32_t Player::Go()
     // A take goes on after the last track ends, until the program stops it.
     run.stopRequested.store(m_unfinished.load(std::memory_order_relaxed) == 0 && !Recorder::Get().Recording(),
                             std::memory_order_relaxed);
-    run.started.store(true, std::memory_order_relaxed);
+    run.startTick.store(-1, std::memory_order_relaxed);
+    run.started.store(!waits, std::memory_order_relaxed);
     run.stopped.store(false, std::memory_order_release);
+    if (waits && Flag(kFlagClockNotify))
+        engine.Notify(ML_CLOCK, 0, 0);
     engine.Notify(ML_TEMPO, static_cast<int32_t>(m_scale & 0xFFFF), static_cast<int32_t>(60000000 / m_tempo));
     m_slot.store(slot, std::memory_order_release);
     // release (inside Arm): the timer thread that fires the slot sees every
@@ -478,6 +490,10 @@ void Player::PickCurrent()
         }
     }
     m_nextEventUs = m_current < 0 ? kNever : TickUs(m_songPos + best);
+    // Following received clocks, the song never runs past the next clock
+    // still to come: an event at or beyond it waits for that clock.
+    if (m_follow && m_current >= 0 && m_songPos + best >= m_anchorTick + m_ticksPerClock)
+        m_nextEventUs = kNever;
 }
 
 // Real-time: no allocation, no lock, no wait.
@@ -505,10 +521,11 @@ void Player::SendPendingOffs(int64_t tick)
 }
 
 // Real-time: no allocation, no lock, no wait.
-void Player::OnTimer(int64_t now)
+void Player::OnTimer(int64_t clockNow)
 {
     Engine& engine = m_engine;
     RunState& run = engine.Run();
+    int64_t now = RunNow(clockNow);
     engine.Rewake();
     TakeCommands();
     if (run.stopRequested.load(std::memory_order_acquire)) {
@@ -519,12 +536,12 @@ void Player::OnTimer(int64_t now)
         engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), now + kRetryUs);
         return;
     }
-    if (!run.started.load(std::memory_order_acquire))
-        return;
+    TakeSync();
+    bool started = run.started.load(std::memory_order_acquire);
     // The clock starts once every output plays at its own pace: an audio
     // stream still starting would hold the first notes back and then play
     // them together. clockStartUs holds the time of Go until the start.
-    if (!m_startTaken && !engine.OutputsReady() &&
+    if (started && !m_startTaken && !engine.OutputsReady() &&
         now - run.clockStartUs.load(std::memory_order_relaxed) < kReadyWaitUs) {
         engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), now + kRetryUs);
         return;
@@ -538,13 +555,23 @@ void Player::OnTimer(int64_t now)
         m_nextPositionUs = interval > 0 ? std::max(m_nextPositionUs + interval, now + 1) : kNever;
         engine.Notify(ML_POSITION_TICK, 0, 0);
     }
+    // A run waiting for its start still wakes the position display, which
+    // shows the received time code and starts a time-code lock.
+    if (!started) {
+        if (m_nextPositionUs != kNever)
+            engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), ClockUs(m_nextPositionUs));
+        return;
+    }
     if (!m_startTaken) {
-        m_startTaken = true;
-        m_anchorUs = now;
-        run.clockStartUs.store(now, std::memory_order_release);
-        m_nextClockUs = TickUs(m_clockPos + m_ticksPerClock);
-        PickCurrent();
-        Publish(true);
+        int64_t at = m_startAtUs.exchange(-1, std::memory_order_acq_rel);
+        if (at >= 0)
+            StartAtPosition(at);
+        if (m_startUs > now) {
+            engine.Timers().Arm(m_slot.load(std::memory_order_relaxed),
+                                ClockUs(std::min(m_startUs, m_nextPositionUs)));
+            return;
+        }
+        TakeStart(m_startUs >= 0 ? m_startUs : now);
     }
     if (m_replacePending.exchange(false, std::memory_order_acq_rel)) {
         PerformReplacements();
@@ -589,12 +616,13 @@ void Player::Rearm(int64_t now)
         deadline = now + kRetryUs;  // a device refused: try again in a millisecond
     if (m_engine.Run().stopRequested.load(std::memory_order_acquire))
         deadline = now;
-    m_engine.Timers().Arm(slot, std::max(deadline, now));
+    m_engine.Timers().Arm(slot, ClockUs(std::max(deadline, now)));
     // seq_cst: pairs with the fence in Poke (see there).
     std::atomic_thread_fence(std::memory_order_seq_cst);
     bool handedOver =
         m_commandHead.load(std::memory_order_relaxed) != m_commandTail.load(std::memory_order_acquire) ||
         m_replacePending.load(std::memory_order_acquire) || m_positionSet.load(std::memory_order_acquire) ||
+        m_syncHead.load(std::memory_order_relaxed) != m_syncTail.load(std::memory_order_acquire) ||
         m_engine.Run().stopRequested.load(std::memory_order_acquire);
     if (handedOver)
         m_engine.Timers().Arm(slot, now);
@@ -682,7 +710,7 @@ void Player::ClockStep()
         m_clickOffPos = m_clockPos + m_timebase / 12;
         m_clickOff = Pack(status, (note >> 8) & 0x7F, 0);
     }
-    m_nextClockUs = TickUs(m_clockPos + m_ticksPerClock);
+    m_nextClockUs = NextClockUs();
     m_queues.Drain(engine);
 }
 
@@ -713,8 +741,13 @@ bool Player::EventStep()
         m_queues.Drain(m_engine);
         bool scaleChanged =
             static_cast<uint32_t>(m_engine.Set().tempoScale.load(std::memory_order_relaxed)) != m_scale;
-        if (m_metaTempoPending || scaleChanged || m_tempoPending.load(std::memory_order_relaxed))
+        if (m_follow) {
+            // The received clocks are the tempo: the song's own is ignored.
+            m_metaTempoPending = false;
+            m_tempoPending.store(false, std::memory_order_relaxed);
+        } else if (m_metaTempoPending || scaleChanged || m_tempoPending.load(std::memory_order_relaxed)) {
             ApplyTempo();
+        }
         NextDelta(t);
     } else {
         if (illegal)
@@ -824,7 +857,7 @@ void Player::ApplyTempo()
     m_anchorUs = anchorUs;
     m_anchorTick = m_songPos;
     m_ticksSinceAnchor = 0;
-    m_nextClockUs = TickUs(m_clockPos + m_ticksPerClock);
+    m_nextClockUs = NextClockUs();
     Publish(true);
     m_engine.Notify(ML_TEMPO, static_cast<int32_t>(m_scale & 0xFFFF),
                     static_cast<int32_t>(60000000 / m_tempo));

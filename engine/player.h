@@ -6,6 +6,7 @@
 
 #include "engine/outqueues.h"
 #include "engine/playtrack.h"
+#include "engine/timecode.h"
 
 namespace kv::engine {
 
@@ -14,6 +15,7 @@ class Engine;
 inline constexpr int kMaxPendingOffs = 128;
 inline constexpr int kChaseCache = 64;
 inline constexpr int kCommandSlots = 256;
+inline constexpr int64_t kNever = INT64_MAX / 4;
 
 // The playback side of the engine: the track table, its preparation and
 // chase, and the scheduler that the timer thread runs. Exports call it on
@@ -52,6 +54,19 @@ public:
     // Stops the timer and frees everything (disconnection, shutdown, tests).
     void Reset();
 
+    // --- synchronisation (player_sync.cpp)
+    // Command 48: a waiting run starts at a system time in milliseconds
+    // (the engine clock's milliseconds; the nearest such time to now with
+    // these 32 bits). Error 11 once started, 10 when the time is not ahead.
+    int32_t StartAt(int32_t systemMs);
+    // Command 60: milliseconds added to every engine time the run reads.
+    int32_t SetClockOffset(int32_t ms);
+    // The system messages of the synchronisation input, on its callback.
+    // Real-time: no allocation, no lock, no wait.
+    static void SyncReceived(uint8_t status, uint8_t data1, uint8_t data2, int64_t timeUs);
+    TimeCodeLock& TimeCode() { return m_timeCode; }
+    // The run waits for a received Start, a time-code start or start-at.
+    bool Waiting() const;
     // --- inspection for tests and tools
     int32_t PeriodMs() const { return m_periodMs; }
     OutputQueues& Queues() { return m_queues; }
@@ -118,6 +133,29 @@ private:
     void DrainOrRetry();
     static void FreeReplacement(intptr_t pointer);
     static void ReleaseContinuation(intptr_t pointer);
+
+    // synchronisation (timer thread, player_sync.cpp)
+    struct SyncMessage {
+        uint8_t status, data1, data2;
+        int64_t timeUs;
+    };
+    static constexpr uint32_t kSyncSlots = 512;
+    // Real-time: no allocation, no lock, no wait.
+    bool PushSync(const SyncMessage& m);
+    void TakeSync();
+    void SyncStart(int64_t timeUs);
+    void SyncPointer(int64_t value);
+    void SyncClock(int64_t timeUs);
+    void ResetSync(int32_t mode, bool external);
+    // The clock starts at a run time (now or earlier).
+    void TakeStart(int64_t startUs);
+    // Start-at: the start position set while waiting becomes the run's.
+    void StartAtPosition(int64_t startUs);
+    // The engine time the run reads: the clock plus the clock offset, never
+    // going back.
+    int64_t RunNow(int64_t clockUs);
+    int64_t ClockUs(int64_t runUs) const { return runUs - m_offsetUs.load(std::memory_order_relaxed); }
+    int64_t NextClockUs() const { return m_follow ? kNever : TickUs(m_clockPos + m_ticksPerClock); }
 
     // scheduler (timer thread)
     static void TimerFired(void* context, int slot, int64_t nowUs);
@@ -223,8 +261,20 @@ private:
     std::atomic<int64_t> m_pubAnchorUs{0}, m_pubAnchorTick{0};
     std::atomic<uint32_t> m_pubTempo{500000}, m_pubScale{1000};
     std::atomic<int32_t> m_pubTimebase{120};
-};
 
-inline constexpr int64_t kNever = INT64_MAX / 4;
+    // Synchronisation. The ring carries the synchronisation input's
+    // messages to the timer thread, which owns every value they change;
+    // one input produces, the timer consumes.
+    SyncMessage m_sync[kSyncSlots] = {};
+    std::atomic<uint32_t> m_syncHead{0}, m_syncTail{0};
+    TimeCodeLock m_timeCode;
+    std::atomic<bool> m_external{false};   // waits for a received Start or Continue
+    std::atomic<int64_t> m_startAtUs{-1};  // start-at handed over (run time)
+    std::atomic<int64_t> m_offsetUs{0};
+    int64_t m_lastRunUs = 0;
+    bool m_follow = false;            // mode 1: received clocks drive the song
+    int64_t m_startUs = -1;           // when a waiting run starts (run time); -1 now
+    int64_t m_clockUs[2] = {-1, -1};  // the last two received clocks
+};
 
 }  // namespace kv::engine

@@ -568,10 +568,9 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
             m_engine.Set().startTicks.store(value, std::memory_order_release);
             return 1;
         case kTrackCmdStartAt:
+            return StartAt(value);
         case kTrackCmdClockOffset:
-            // Synchronised starts and clock offsets come with external
-            // synchronisation.
-            return Fail(kErrNotAvailable);
+            return SetClockOffset(value);
         case kTrackCmdChannelTranspose:
             if (trackId < -1 || trackId > 15)
                 return Fail(kErrInvalidRequest);
@@ -623,7 +622,10 @@ int32_t Player::TrackCommand(int32_t command, int32_t trackId, int32_t value)
         return 1;
     }
     if (command == kTrackCmdLocate) {
-        Locate(t, value, value);
+        // Placed as a run started at that tick would have it: with the
+        // controllers and programs before it chased.
+        SetFinished(t, false);
+        Chase(t, value);
         return 1;
     }
     if (command == kTrackCmdSolo) {

@@ -91,6 +91,7 @@ void RunState::Reset()
     clockTicks.store(0, std::memory_order_relaxed);
     lastEventTick.store(0, std::memory_order_relaxed);
     songTicks.store(0, std::memory_order_relaxed);
+    startTick.store(-1, std::memory_order_relaxed);
     soloIndex.store(0, std::memory_order_release);
     rawHandle = 0;
 }
@@ -203,6 +204,9 @@ int32_t ApplyOption(Engine& engine, int32_t code, int32_t value)
         case kOptSyncInternal:
         case kOptSyncMidiClock:
         case kOptSyncSmpte:
+            // Time code is locked to afresh whenever it becomes the mode.
+            if (code == kOptSyncSmpte && s.syncMode.load(std::memory_order_acquire) != 2)
+                Player::Get().TimeCode().Reset(s.Flag(kFlagFreewheel));
             s.syncMode.store(code - kOptSyncInternal, std::memory_order_release);
             return 1;
         case kOptSyncSoftware:
@@ -357,21 +361,38 @@ int32_t GetValue(Engine& engine, int32_t code)
             int64_t start = run.clockStartUs.load(std::memory_order_acquire);
             return static_cast<int32_t>((engine.NowUs() - start) / 1000);
         }
-        case kValSmpteTime:
+        case kValSmpteTime: {
+            int32_t error = kErrNone;
+            TimeCodeLock::Action action;
+            int32_t time = Player::Get().TimeCode().Read(engine.NowUs(), &error, &action);
+            if (action == TimeCodeLock::kStopRun && run.Running())
+                Player::Get().Stop();
+            if (time < 0)
+                SetError(error);
+            return time;
+        }
         case kValLockSystemMs:
-        case kValLockSmpte:
-            // No time code has been locked to yet: the synchronisation code
-            // replaces these once it measures.
-            SetError(kErrWaitingSmpte);
-            return -1;
+        case kValLockSmpte: {
+            int64_t lockUs;
+            uint32_t packed;
+            if (!Player::Get().TimeCode().LockData(&lockUs, &packed)) {
+                SetError(kErrWaitingSmpte);
+                return -1;
+            }
+            // Milliseconds of the engine clock, the time base of start-at.
+            return code == kValLockSmpte ? static_cast<int32_t>(packed)
+                                         : static_cast<int32_t>(static_cast<uint32_t>(lockUs / 1000));
+        }
         case kValClockTicks:
             return run.clockTicks.load(std::memory_order_acquire);
         case kValSmpteDeviation:
-            return 0;
+            return Player::Get().TimeCode().MeanDeviationUs();
         case kValSongTicks:
             return Player::Get().SongTicksNow();
         case kValEngineMs:
             return static_cast<int32_t>(engine.NowUs() / 1000);
+        case kValStartTick:
+            return run.startTick.load(std::memory_order_acquire);
         default:
             SetError(kErrInvalidRequest);
             return -1;

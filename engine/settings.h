@@ -64,6 +64,7 @@ struct RunState {
     std::atomic<int32_t> lastEventTick{0};
     std::atomic<int32_t> songTicks{0};
     std::atomic<int32_t> soloIndex{0};
+    std::atomic<int32_t> startTick{-1};
     uint32_t rawHandle = 0;
     bool Running() const { return !stopped.load(std::memory_order_acquire); }
     void Reset();

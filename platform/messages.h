@@ -25,6 +25,9 @@ inline constexpr unsigned kIconQuestion = 0x20;
 inline constexpr unsigned kIconWarning = 0x30;
 inline constexpr unsigned kIconInfo = 0x40;
 inline constexpr unsigned kIconMask = 0xF0;
+// Brought to the foreground and kept above other windows: a message that
+// another program's action caused.
+inline constexpr unsigned kTopMost = 0x100;
 }  // namespace box
 
 // Everything core code shows the user: numbered message boxes, the progress
@@ -95,6 +98,11 @@ public:
     Button ShowTyped(unsigned style, int id, const A&... a)
     {
         return Show(style, id, Args(a...));
+    }
+    template <typename... A>
+    Button ShowTypedText(unsigned style, std::string_view format, const A&... a)
+    {
+        return ShowText(style, format, Args(a...));
     }
     template <typename... A>
     void ShowFatal(int id, const A&... a)

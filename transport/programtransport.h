@@ -45,8 +45,12 @@
 #include <memory>
 #include <vector>
 
+#include "settings/settings.h"
 #include "transport/enginebinding.h"
 #include "transport/notificationdispatcher.h"
+#include "transport/synccontrol.h"
+#include "transport/syncprotocol.h"
+#include "transport/syncserverlink.h"
 #include "transport/transport.h"
 
 namespace kv {
@@ -54,13 +58,20 @@ namespace kv {
 class ProgramTransport {
 public:
     ProgramTransport(Messages& messages, Settings& settings, Song& song, TransportHost& host)
-        : m_engine(messages, settings), m_transport(m_engine, song, settings, messages, host)
+        : m_engine(messages, settings),
+          m_transport(m_engine, song, settings, messages, host),
+          m_sync(m_engine, m_transport, song, settings, messages),
+          m_protocol(m_engine, m_transport, m_sync, song, settings, messages),
+          m_link(m_protocol),
+          m_settings(settings)
     {
+        m_protocol.SetLink(&m_link);
         m_engine.SetSink(&m_notifications);
         // The transport also refreshes the position after every wake-up
         // (NotificationsTaken), whatever the wake-up brought.
         m_notifications.Subscribe(
             m_transport, {ML_STOPPED, ML_CLOCK, ML_TEMPO, ML_RECORD_BUFFER, ML_RECORD_FULL, ML_RECORD_ENDED});
+        m_notifications.Subscribe(m_sync, {ML_SYSTEM_MESSAGE, ML_SMPTE_LOCKED});
     }
     ~ProgramTransport() { Shutdown(); }
     ProgramTransport(const ProgramTransport&) = delete;
@@ -79,9 +90,31 @@ public:
     bool RefreshesContinuously() const { return m_transport.RefreshesContinuously(); }
     void Shutdown() { m_engine.Shutdown(); }
 
-    bool OnCommand(int32_t id) { return m_transport.OnCommand(id); }
-    bool IsEnabled(int32_t id) const { return m_transport.IsEnabled(id); }
-    bool IsChecked(int32_t id) const { return m_transport.IsChecked(id); }
+    // The transport's commands and the clock sources. Following external
+    // software with automatic start, Play, Record and Space ask it to start
+    // the run, and Stop and Space while playing ask it to stop.
+    bool OnCommand(int32_t id)
+    {
+        if (FindSyncCommand(id))
+            return m_sync.OnCommand(id);
+        if (m_settings.syncMode == 3 && m_transport.IsEnabled(id)) {
+            const bool start = id == kCmdPlay || id == kCmdRecord || id == kCmdPlayStop;
+            if (!m_transport.IsPlaying() && m_settings.autoStart && start)
+                return m_protocol.StartFromProgram(id == kCmdRecord);
+            if (m_transport.IsPlaying() && (id == kCmdStop || id == kCmdPlayStop) &&
+                m_protocol.StopFromProgram())
+                return true;
+        }
+        return m_transport.OnCommand(id);
+    }
+    bool IsEnabled(int32_t id) const
+    {
+        return FindSyncCommand(id) ? m_sync.IsEnabled(id) : m_transport.IsEnabled(id);
+    }
+    bool IsChecked(int32_t id) const
+    {
+        return FindSyncCommand(id) ? m_sync.IsChecked(id) : m_transport.IsChecked(id);
+    }
     bool IsPlaying() const { return m_transport.IsPlaying(); }
     bool EngineBusy() const { return m_engine.EngineBusy(); }
 
@@ -98,12 +131,22 @@ public:
     NotificationDispatcher& Notifications() { return m_notifications; }
     EngineBinding& Engine() { return m_engine; }
     Transport& Core() { return m_transport; }
+    SyncControl& Sync() { return m_sync; }
+    SyncProtocol& Protocol() { return m_protocol; }
+    // The socket other programs reach the program on (SyncSocketPath());
+    // its descriptors are watched and Poll runs when one is readable.
+    bool ListenForPartners(const std::string& path) { return m_link.Listen(path); }
+    SyncServer& PartnerServer() { return m_link.Server(); }
 
 private:
     // Outlives the binding that hands it notifications.
     NotificationDispatcher m_notifications;
     EngineBinding m_engine;
     Transport m_transport;
+    SyncControl m_sync;
+    SyncProtocol m_protocol;
+    ServerSyncLink m_link;
+    Settings& m_settings;
 };
 
 }  // namespace kv

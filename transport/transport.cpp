@@ -221,6 +221,7 @@ bool Transport::PrepareRun(bool record)
     if (record && !m_record.SetUp())
         return false;
     ShowStatusTime(m_settings.syncMode == 0 ? kZeroClockText : kWaitingText);
+    m_lockStartPending = m_settings.syncMode == 2;
     if (m_settings.syncMode == 2)
         m_messages.SetPrompt(370);
     return true;
@@ -244,6 +245,8 @@ void Transport::PushRunSettings()
     for (int32_t flag : {kFlagPlayedNotify, kFlagRecordedNotify, kFlagChaseNotify, kFlagClockNotify})
         lib.SetFlag(flag, 0);
     lib.SetFlag(kFlagSendSongPosition, s.sendSPP);
+    lib.SetFlag(kFlagSendRealTime, s.sendRT);
+    lib.SetFlag(kFlagSendClock, s.sendClk);
     lib.SetFlag(kFlagMetaNotify, 1);
     if (s.realTime)
         lib.SetFlag(kFlagFollowSongPosition, s.useSPP);
@@ -562,12 +565,30 @@ std::string Transport::PositionText(int32_t clock)
             return m_engine.GetError() == kErrLostSmpte ? kStoppedText : kWaitingText;
         }
         case 3:
-            // Started by the external software: its protocol comes with the
-            // external synchronisation.
-            return kWaitingText;
+            // Once the external software has started the run, its time line
+            // is SMPTE time.
+            if (lib.GetValue(kValStartTick) < 0)
+                return kWaitingText;
+            return FormatSmpte(MsToSmpte(m_song.smpteOffset,
+                                         TickToMs(m_song.tempoMap, m_song.timebase, std::max(clock, 0))));
         default:
             return FormatClock(TickToMs(m_song.tempoMap, m_song.timebase, std::max(clock, 0)));
     }
+}
+
+bool Transport::StartPlayingAt(bool record, int32_t position)
+{
+    if (m_playing)
+        return true;
+    m_host.GoToTime(std::max(position, 0), false);
+    StartPlaying(record);
+    return m_playing;
+}
+
+void Transport::ShowStarted()
+{
+    m_startedDisplay = true;
+    ShowStatusTime(kZeroClockText);
 }
 
 void Transport::ShowStatusTime(const std::string& text)

@@ -70,6 +70,20 @@ public:
     // changed tracks go to the engine again, deleted ones fall silent.
     void RefreshPlaying(const std::vector<int32_t>& droppedFileNumbers);
 
+    // --- following another clock (SyncControl) -----------------------------------
+    // A received Start or Continue: the running time shows from now on.
+    void ShowStarted();
+    // Set when a run is prepared to follow time code, until its start has
+    // been scheduled.
+    bool LockStartPending() const { return m_lockStartPending; }
+    // Prepares and starts a run (recording when record) at the song tick
+    // position, as Play or Record there would; false when it did not start.
+    bool StartPlayingAt(bool record, int32_t position);
+    // Moves the song position; the views follow.
+    void GoToPosition(int32_t tick) { m_host.GoToTime(tick, false); }
+    int32_t SongPosition() const { return m_host.SongPosition(); }
+    void SetLockStartPending(bool pending) { m_lockStartPending = pending; }
+
     // --- EngineNotificationSink ---------------------------------------------
     void OnEngineNotification(const MidiLibMessage& message) override;
     void NotificationsTaken() override;
@@ -99,6 +113,7 @@ private:
     bool m_playing = false;
     bool m_rewindRequested = false;
     bool m_startedDisplay = false;
+    bool m_lockStartPending = false;
     int32_t m_fastForwardScale = 1000;
     int32_t m_lastStart = 0;
     std::string m_statusTime;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "transport/synccontrol.h"
 #include "transport/transportcommands.h"
 
 namespace kv {
@@ -184,6 +185,9 @@ std::vector<CommandInfo> BuildTable()
         table.push_back({t.id, t.menuText ? kTransport : nullptr, t.menuText, t.accelerator, t.checkable,
                          false, t.name, t.icon, t.prompt});
     }
+    // The clock sources: toolbar buttons with check marks, no menu items.
+    for (const SyncCommandInfo& s : SyncCommands())
+        table.push_back({s.id, nullptr, nullptr, nullptr, true, false, s.name, s.icon, s.prompt});
     table.insert(table.end(), std::begin(kAfterTransport), std::end(kAfterTransport));
     return table;
 }

@@ -1,6 +1,7 @@
 #include "windows/helptopics.h"
 
 #include "document/viewtypes.h"
+#include "transport/synccontrol.h"
 #include "transport/transportcommands.h"
 #include "windows/commandtable.h"
 
@@ -112,6 +113,10 @@ constexpr struct {
     {kCmdInputRemap, kTopicTransportMenu},
     {kCmdMetronome, kTopicTransportMenu},
     {kCmdPunchIn, kTopicTransportMenu},
+    {kCmdSyncInternal, kTopicSynchronisation},
+    {kCmdSyncMidi, kTopicSynchronisation},
+    {kCmdSyncSmpte, kTopicSynchronisation},
+    {kCmdSyncSoftware, kTopicSynchronisation},
     {kCmdEventList, kTopicWindowMenu},
     {kCmdPianoRoll, kTopicWindowMenu},
     {kCmdScore, kTopicWindowMenu},
@@ -229,11 +234,11 @@ constexpr ControlHelpInfo kControls[] = {
     {kMain, "tempoField", kTopicToolbars, "tempo",
      "Tempo: the tempo at the play position, in beats per minute (8 to 350)."},
     {kMain, "actionSyncInternal", kTopicSynchronisation, "sources",
-     "Internal: the song plays on the program's own clock, as it always does in this version."},
+     "Internal: the song plays on the program's own clock, and can send MIDI clock to other devices."},
     {kMain, "actionSyncMidi", kTopicSynchronisation, "sources",
-     "MIDI: follow the MIDI clock of another device. Not available in this version."},
+     "MIDI: follow the MIDI clock of another device, starting at its Start or Continue."},
     {kMain, "actionSyncSmpte", kTopicSynchronisation, "sources",
-     "SMPTE: follow MIDI time code. Not available in this version."},
+     "SMPTE: follow MIDI time code, starting when the code reaches the song's SMPTE offset."},
     {kMain, "actionSyncSoftware", kTopicSynchronisation, "sources",
      "Software: follow another program on this computer. Not available in this version."},
     {kMain, "timePane", kTopicMainWindow, "statusbar",

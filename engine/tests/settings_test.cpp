@@ -239,7 +239,7 @@ TEST_F(EngineSettingsTest, ValueCodes)
         EXPECT_EQ(MidiLibGetValue(code), -1);
         EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrWaitingSmpte);
     }
-    for (int32_t code : {0, 10, -1}) {
+    for (int32_t code : {0, 11, -1}) {
         EXPECT_EQ(MidiLibGetValue(code), -1);
         EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrInvalidRequest);
     }

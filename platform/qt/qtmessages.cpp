@@ -83,6 +83,11 @@ Button QtMessages::Box(unsigned style, int number, const std::string& text)
     }
     QMessageBox box(IconOf(ShownStyle(style, number, text)), kCaption, QString::fromStdString(text),
                     ButtonsOf(style), QApplication::activeWindow());
+    if (style & box::kTopMost) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.raise();
+        box.activateWindow();
+    }
     return ButtonOf(box.exec());
 }
 

@@ -30,8 +30,17 @@ constexpr Command kCommands[] = {
      RunTrack},
     {"devices", "", "MIDI output and input devices with their keys", RunDevices},
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
-    {"play", "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]",
+    {"play",
+     "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv] [--sync internal|clock|mtc|software] "
+     "[--sync-in PORT] [--wait-start] [--spp] [--freewheel] [--feed IN.tsv [--simulated]] [--send-clock]",
      "play a song file through the program's transport", RunPlay},
+    {"sync-send",
+     "clock --port P --bpm B [--spp N] [--jitter MS] --seconds S | mtc --port P --rate 24|25|30df|30 "
+     "--start HH:MM:SS:FF --seconds S [--dropout MS]",
+     "drive an output with MIDI clock or MIDI time code", RunSyncSend},
+    {"sync-partner",
+     "--start-at FORM:VALUE --play-from MS [--drift PPM] [--seconds S] | --jack [--seconds S]",
+     "play the external software's part for a program that follows it", RunSyncPartner},
     {"record",
      "-o OUT.mid [--play SONG] [--port NAME] [--in NAME]... [--seconds S] [--count-in M] "
      "[--metronome off|on|accented] [--filter BITS] [--sysex] [--into N [--merge]] [--trim FROM..TO | "
