@@ -3,6 +3,7 @@
 #include "app/mainframe.h"
 #include "document/startup.h"
 #include "files/filesettings.h"
+#include "platform/syncsocket.h"
 #include "transport/programtransport.h"
 #include "transport/transporthost.h"
 #include "transport/ui/recordresultdialog.h"
@@ -85,6 +86,34 @@ Program::~Program()
     m_frame.reset();
 }
 
+namespace {
+
+// "SyncMode" of the external software as the clock source.
+constexpr int32_t kSyncSoftware = 3;
+// How often the partner's socket is read: it is never waited on.
+constexpr int kPartnerTurnMs = 20;
+
+}  // namespace
+
+void Program::PartnerTurn()
+{
+    // Another copy of the program may listen already: then this one has no
+    // partner, and tries no more.
+    if (!m_listening && m_settings.syncMode == kSyncSoftware) {
+        m_listening = m_transport->ListenForPartners(SyncSocketPath());
+        if (!m_listening)
+            m_partnerTimer->stop();
+    }
+    if (!m_listening)
+        return;
+    m_transport->PartnerServer().Poll();
+    const int32_t now = m_doc->NowTime();
+    if (!m_transport->IsPlaying() && now != m_toldPosition) {
+        m_toldPosition = now;
+        m_transport->Protocol().SongPositionChanged(now);
+    }
+}
+
 bool Program::StartUp()
 {
     // What the store holds before this run changes anything (start-up itself
@@ -109,6 +138,10 @@ bool Program::StartUp()
     }
     m_frame->AttachTransport(m_transport.get());
     m_transport->ConnectAtStartUp();
+    m_partnerTimer = std::make_unique<QTimer>();
+    m_partnerTimer->setObjectName("partnerTimer");
+    QObject::connect(m_partnerTimer.get(), &QTimer::timeout, [this] { PartnerTurn(); });
+    m_partnerTimer->start(kPartnerTurnMs);
     m_frame->RefreshCommands();
     // A device chosen at start-up is kept even if this run ends in a crash.
     m_frame->SaveSettings();

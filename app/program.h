@@ -9,6 +9,8 @@
 #include "platform/settingsstore.h"
 #include "settings/settings.h"
 
+class QTimer;
+
 namespace kv {
 
 class CMainFrame;
@@ -38,6 +40,10 @@ public:
 
 private:
     class Host;
+    // The external software's socket: listened on once the clock source is
+    // Software, then read without waiting at every turn of the timer; the
+    // song position moved while stopped is told to the partner.
+    void PartnerTurn();
 
     SettingsStore& m_store;
     Options m_options;
@@ -49,6 +55,9 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<Host> m_host;
     std::unique_ptr<ProgramTransport> m_transport;
+    std::unique_ptr<QTimer> m_partnerTimer;
+    bool m_listening = false;
+    int32_t m_toldPosition = -1;
 };
 
 }  // namespace kv

@@ -240,7 +240,8 @@ constexpr ControlHelpInfo kControls[] = {
     {kMain, "actionSyncSmpte", kTopicSynchronisation, "sources",
      "SMPTE: follow MIDI time code, starting when the code reaches the song's SMPTE offset."},
     {kMain, "actionSyncSoftware", kTopicSynchronisation, "sources",
-     "Software: follow another program on this computer. Not available in this version."},
+     "Software: follow another program on this computer, which connects to the program and starts, "
+     "locates and stops the song (a JACK transport master through kvtool sync-partner --jack)."},
     {kMain, "timePane", kTopicMainWindow, "statusbar",
      "The play position as hours, minutes, seconds and hundredths."},
     {kMain, "progressPane", kTopicMainWindow, "statusbar",

@@ -18,11 +18,13 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <unistd.h>
 
@@ -36,8 +38,10 @@
 #include "files/songfiles.h"
 #include "platform/memorysettings.h"
 #include "platform/qt/tests/boxcatcher.h"
+#include "platform/syncsocket.h"
 #include "song/song.h"
 #include "transport/programtransport.h"
+#include "transport/syncprotocol.h"
 #include "transport/ui/recordresultdialog.h"
 #include "windows/tests/windowfixture.h"
 #include "windows/ui/songframe.h"
@@ -552,6 +556,34 @@ TEST(CMainFrame, ExportAudioWritesTheFileAndSaysSo)
     EXPECT_TRUE(boxes.caught[0].text.startsWith("Couldn't create the wave file"))
         << boxes.caught[0].text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// With Software as the clock source the program listens on its socket (in a
+// runtime folder of this test's own) and answers a partner's Connect while
+// its event loop turns.
+TEST(CMainFrame, InSoftwareModeAPartnerConnectsThroughTheSocket)
+{
+    const std::filesystem::path runtime = FreshTestFolder();
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    Started s;
+    s.store.WriteInt(kProgramAppKey, kEditorSection, "SyncMode", 3);
+    ASSERT_TRUE(s.program->StartUp());
+    ASSERT_TRUE(s.program->transport().ChooseOutput("Kelvane Capture"));
+    TurnUntil(200, [&] { return std::filesystem::exists(SyncSocketPath()); });
+    ASSERT_TRUE(std::filesystem::exists(SyncSocketPath())) << SyncSocketPath();
+    std::unique_ptr<SyncChannel> partner = ConnectSyncSocket(SyncSocketPath());
+    ASSERT_NE(partner, nullptr);
+    std::atomic<int32_t> answer{-1};
+    std::thread ask([&] { answer = partner->Send(kSyncConnect, 7, 0, 5000); });
+    TurnUntil(5000, [&] { return answer.load() != -1; });
+    ask.join();
+    EXPECT_NE(answer.load(), 0) << "the program took the partner";
+    EXPECT_NE(s.program->transport().Protocol().Partner(), 0u) << "the partner is the connection";
+    partner.reset();
+    s.program.reset();
+    unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(runtime);
 }
 
 // Record without a record input offers the input devices: Cancel records
