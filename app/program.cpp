@@ -90,8 +90,10 @@ namespace {
 
 // "SyncMode" of the external software as the clock source.
 constexpr int32_t kSyncSoftware = 3;
-// How often the partner's socket is read: it is never waited on.
+// How often the partner's socket is read once it is listened on (it is
+// never waited on), and how often the clock source is looked at before.
 constexpr int kPartnerTurnMs = 20;
+constexpr int kSourceCheckMs = 250;
 
 }  // namespace
 
@@ -103,6 +105,8 @@ void Program::PartnerTurn()
         m_listening = m_transport->ListenForPartners(SyncSocketPath());
         if (!m_listening)
             m_partnerTimer->stop();
+        else
+            m_partnerTimer->setInterval(kPartnerTurnMs);
     }
     if (!m_listening)
         return;
@@ -141,7 +145,9 @@ bool Program::StartUp()
     m_partnerTimer = std::make_unique<QTimer>();
     m_partnerTimer->setObjectName("partnerTimer");
     QObject::connect(m_partnerTimer.get(), &QTimer::timeout, [this] { PartnerTurn(); });
-    m_partnerTimer->start(kPartnerTurnMs);
+    m_partnerTimer->start(kSourceCheckMs);
+    // A program set to follow the external software listens from the start.
+    PartnerTurn();
     m_frame->RefreshCommands();
     // A device chosen at start-up is kept even if this run ends in a crash.
     m_frame->SaveSettings();

@@ -29,6 +29,7 @@
 #include "tools/kvtool/cmd_clip.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
+#include "tools/kvtool/trackargs.h"
 
 namespace kv::tool {
 namespace {
@@ -77,31 +78,6 @@ bool ParseNumber(const char* text, long lo, long hi, long& out)
            out <= hi;
 }
 
-// "1,3-5" as 1, 3, 4, 5: numbers and ascending ranges of track numbers.
-bool ParseTrackList(const std::string& text, std::vector<int>& tracks)
-{
-    tracks.clear();
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        const std::string item = text.substr(start, comma - start);
-        const size_t dash = item.find('-', 1);
-        long lo = 0, hi = 0;
-        if (dash == std::string::npos) {
-            if (!ParseNumber(item.c_str(), 0, kMaxTracks - 1, lo))
-                return false;
-            hi = lo;
-        } else if (!ParseNumber(item.substr(0, dash).c_str(), 0, kMaxTracks - 1, lo) ||
-                   !ParseNumber(item.substr(dash + 1).c_str(), 0, kMaxTracks - 1, hi) || hi < lo) {
-            return false;
-        }
-        for (long t = lo; t <= hi; ++t)
-            tracks.push_back(int(t));
-        start = comma + 1;
-    }
-    return !tracks.empty();
-}
-
 // The arguments every subcommand may take.
 struct Args {
     std::vector<const char*> files;
@@ -119,6 +95,7 @@ bool ParseArgs(int argc, char** argv, Args& a)
         const char* arg = argv[i];
         const bool value = i + 1 < argc;
         if (!std::strcmp(arg, "--tracks") && value) {
+            a.tracks.clear();
             a.hasTracks = ParseTrackList(argv[++i], a.tracks);
             if (!a.hasTracks)
                 return false;

@@ -14,6 +14,7 @@
 #include "song/trackstore.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
+#include "tools/kvtool/trackargs.h"
 #include "transport/midilibrary.h"
 #include "views/evtlistindex.h"
 #include "views/evtlistrows.h"
@@ -39,25 +40,11 @@ bool ParseNumber(std::string_view text, long lo, long hi, long& out)
 // LIST: "1,3-5", in the order given; a track twice is refused.
 bool ParseTracks(std::string_view text, std::vector<int>& tracks)
 {
-    while (true) {
-        const size_t comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
-        const size_t dash = item.find('-', 1);
-        long a = 0, b = 0;
-        if (!ParseNumber(item.substr(0, dash), 0, 255, a))
-            return false;
-        b = a;
-        if (dash != std::string_view::npos && !ParseNumber(item.substr(dash + 1), a, 255, b))
-            return false;
-        for (long t = a; t <= b; ++t) {
-            if (std::find(tracks.begin(), tracks.end(), int(t)) != tracks.end())
-                return false;
-            tracks.push_back(int(t));
-        }
-        if (comma == std::string_view::npos)
-            return true;
-        text = text.substr(comma + 1);
-    }
+    if (!ParseTrackList(text, tracks))
+        return false;
+    std::vector<int> sorted = tracks;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
 }  // namespace
