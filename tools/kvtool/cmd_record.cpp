@@ -144,7 +144,6 @@ public:
 
     RecordChoice RecordResult(RecordResultForm& form) override
     {
-        m_asked = true;
         m_summary = form.summary;
         form.destination = m_request.into >= 0 ? m_request.into : m_song.trackCount;
         form.merge = m_request.merge;
@@ -160,7 +159,6 @@ public:
         return RecordChoice::Ok;
     }
 
-    bool Asked() const { return m_asked; }
     bool Accepted() const { return m_accepted; }
     const std::string& Summary() const { return m_summary; }
 
@@ -169,7 +167,6 @@ private:
     const Song& m_song;
     Messages& m_messages;
     int32_t m_trimFrom, m_trimTo;
-    bool m_asked = false;
     bool m_accepted = false;
     std::string m_summary;
 };
