@@ -392,6 +392,9 @@ int64_t Player::RecordTick(int64_t timeUs) const
     }
     if (anchorUs == 0)
         return anchorTick;  // the clock has not started: the run's first tick
+    // Input is stamped on the clock; the run's times carry the clock offset
+    // that keeps it in step with a partner, and so does what is played in.
+    timeUs += m_offsetUs.load(std::memory_order_acquire);
     // Rounded to the nearest tick, the inverse of the rounding playback
     // uses, so that a take plays back where it was played.
     __int128 us = std::max<int64_t>(timeUs - anchorUs, 0);
@@ -565,10 +568,13 @@ void Player::OnTimer(int64_t clockNow)
     if (!m_startTaken) {
         int64_t at = m_startAtUs.exchange(-1, std::memory_order_acq_rel);
         if (at >= 0)
-            StartAtPosition(at);
+            StartAtPosition(at, now);
+    }
+    if (!m_startTaken) {
         if (m_startUs > now) {
+            int64_t preRollUs = PreRoll(now);
             engine.Timers().Arm(m_slot.load(std::memory_order_relaxed),
-                                ClockUs(std::min(m_startUs, m_nextPositionUs)));
+                                ClockUs(std::min({m_startUs, m_nextPositionUs, preRollUs})));
             return;
         }
         TakeStart(m_startUs >= 0 ? m_startUs : now);

@@ -150,7 +150,9 @@ private:
     // The clock starts at a run time (now or earlier).
     void TakeStart(int64_t startUs);
     // Start-at: the start position set while waiting becomes the run's.
-    void StartAtPosition(int64_t startUs);
+    void StartAtPosition(int64_t startUs, int64_t now);
+    int64_t PreRollUs(int64_t clocks) const;
+    int64_t PreRoll(int64_t now);
     // The engine time the run reads: the clock plus the clock offset, never
     // going back.
     int64_t RunNow(int64_t clockUs);
@@ -273,6 +275,7 @@ private:
     std::atomic<int64_t> m_offsetUs{0};
     int64_t m_lastRunUs = 0;
     bool m_follow = false;            // mode 1: received clocks drive the song
+    int64_t m_preRoll = 0;            // clocks still to send before a start-at
     int64_t m_startUs = -1;           // when a waiting run starts (run time); -1 now
     int64_t m_clockUs[2] = {-1, -1};  // the last two received clocks
 };

@@ -39,6 +39,7 @@ void Player::ResetSync(int32_t mode, bool external)
     if (m_follow)
         m_scale = 1000;
     m_startUs = -1;
+    m_preRoll = 0;
     m_startAtUs.store(-1, std::memory_order_relaxed);
     m_offsetUs.store(0, std::memory_order_relaxed);
     m_lastRunUs = 0;
@@ -85,7 +86,7 @@ int32_t Player::StartAt(int32_t systemMs)
 }
 
 // Real-time: no allocation, no lock, no wait.
-void Player::StartAtPosition(int64_t startUs)
+void Player::StartAtPosition(int64_t startUs, int64_t now)
 {
     m_startUs = startUs;
     m_startPos = m_engine.Set().startTicks.load(std::memory_order_acquire);
@@ -95,6 +96,36 @@ void Player::StartAtPosition(int64_t startUs)
     m_clockPos = m_startPos - (r == 0 ? m_ticksPerClock : r);
     m_startPending = true;
     m_engine.Run().lastEventTick.store(static_cast<int32_t>(m_songPos), std::memory_order_relaxed);
+    // Pre-roll: the clock runs whole clocks ahead of the start, so that a
+    // device that follows our clock knows the tempo when the song starts.
+    // They fall on the grid of the start's clock, which goes out with Start
+    // (or Continue) as the run starts; one that is not ahead of now is left
+    // out.
+    m_preRoll = 0;
+    if (!Flag(kFlagSendClock))
+        return;
+    int64_t n = UsToTicks(startUs - now) / m_ticksPerClock - 1;
+    while (n > 0 && PreRollUs(n) <= now)
+        --n;
+    m_preRoll = std::max<int64_t>(n, 0);
+}
+
+int64_t Player::PreRollUs(int64_t clocks) const
+{
+    return m_startUs - TicksToUs(clocks * m_ticksPerClock);
+}
+
+// Sends the pre-roll clocks that are due; the time of the next, or never.
+// Real-time: no allocation, no lock, no wait.
+int64_t Player::PreRoll(int64_t now)
+{
+    if (m_preRoll <= 0)
+        return kNever;
+    int clockPort = m_engine.RolePort(kClockPort);
+    for (; m_preRoll > 0 && PreRollUs(m_preRoll) <= now; --m_preRoll)
+        m_queues.Enqueue(OutputQueues::kPlayback, clockPort, 0xF8);
+    m_queues.Drain(m_engine);
+    return m_preRoll > 0 ? PreRollUs(m_preRoll) : kNever;
 }
 
 // Real-time: no allocation, no lock, no wait.
@@ -220,10 +251,16 @@ void Player::SyncPointer(int64_t value)
     // Sixteenth notes; with a timebase that is a multiple of 24 the
     // position falls on the clock grid.
     int64_t position = value * m_timebase / 4;
+    // Every track stands where a run started there would have it: with the
+    // controllers and programs before the position chased, so the song
+    // sounds right from the first note.
     int n = m_count.load(std::memory_order_acquire);
-    for (int i = 0; i < n; ++i)
-        if (m_tracks[i].loopCount >= 1)
-            Locate(m_tracks[i], position, position);
+    for (int i = 0; i < n; ++i) {
+        if (m_tracks[i].loopCount < 1)
+            continue;
+        SetFinished(m_tracks[i], false);
+        Chase(m_tracks[i], position);
+    }
     m_startPos = m_songPos = m_anchorTick = position;
     m_engine.Set().startTicks.store(static_cast<int32_t>(position), std::memory_order_release);
     m_ticksSinceAnchor = 0;
@@ -232,6 +269,7 @@ void Player::SyncPointer(int64_t value)
     m_engine.Run().lastEventTick.store(static_cast<int32_t>(position), std::memory_order_relaxed);
     m_engine.Run().clockTicks.store(static_cast<int32_t>(m_clockPos), std::memory_order_relaxed);
     PickCurrent();
+    m_queues.Drain(m_engine);
 }
 
 // Real-time: no allocation, no lock, no wait.

@@ -180,6 +180,32 @@ TEST_F(RecordingTest, ATakePlaysBackWhereItWasPlayedAcrossTempoChanges)
         EXPECT_EQ(take[i].tick, cases[i].tick) << cases[i].ms << " ms";
 }
 
+// A clock offset moves the run against the clock (a partner's drift is
+// corrected this way); what is played in moves with it, so a note played
+// with the one heard is recorded at its tick. 50 ms ahead, the quarter at
+// 192 sounds at 950 ms on the clock.
+TEST_F(RecordingTest, TheClockOffsetShiftsRecordedTimesWithThePlayback)
+{
+    ASSERT_EQ(MidiLibSetFlag(kFlagRecordedNotify, 0), 1);
+    Add({TrackBuilder().Raw(192, {0x90, 70, 100}).Raw(1, {0x80, 70, 0}).End(960)});
+    uint32_t block = StartTake();
+    Go();
+    RunTo(500);
+    In({0x90, 60, 100});
+    ASSERT_EQ(MidiLibTrackCommand(kTrackCmdClockOffset, 0, 50), 1);
+    RunTo(950);
+    In({0x90, 61, 100});
+    auto played = Captured();
+    auto heard = std::find_if(played.begin(), played.end(),
+                              [](const Sent& s) { return s.message == (0x90 | 70 << 8 | 100 << 16); });
+    ASSERT_NE(heard, played.end());
+    EXPECT_EQ(heard->us / 1000, 950);
+    auto take = EndTake(block);
+    ASSERT_EQ(take.size(), 2u);
+    EXPECT_EQ(take[0].tick, 96);
+    EXPECT_EQ(take[1].tick, 192);
+}
+
 TEST_F(RecordingTest, EventsBeforeTheClockStartsAreAtTheStart)
 {
     ASSERT_EQ(MidiLibSetFlag(kFlagRecordedNotify, 0), 1);

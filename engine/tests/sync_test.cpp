@@ -158,20 +158,27 @@ TEST_F(SyncTest, ReceivedStopIsOnlyReported)
 }
 
 // Song Position 16 at timebase 96 is tick 384 (16 sixteenths of 24 ticks):
-// with flag 15 every track stands there before the Continue, and the note
-// at 384 plays at the first clock; without the flag the pointer is ignored.
+// with flag 15 every track stands there before the Continue, with the
+// controller and program before it sent when the pointer arrives, and the
+// note at 384 plays at the first clock; without the flag the pointer is
+// ignored and the song plays from its start.
 TEST_F(SyncTest, SongPositionPointerLocatesAWaitingRun)
 {
     struct Case {
         bool follow;
         uint32_t firstKey;
+        int64_t controllerMs;  // when controller 7 of the third track goes out
     };
-    const Case cases[] = {{true, 61}, {false, 60}};
+    // Unfollowed, tick 100 is the 25th clock after the first at 120 ms.
+    const Case cases[] = {{true, 61, 10}, {false, 60, 620}};
+    const uint32_t volume = 0xB2 | 7 << 8 | 90 << 16;
+    const uint32_t program = 0xC2 | 5 << 8;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.follow);
         Mode(kOptSyncMidiClock, true, c.follow);
         ASSERT_EQ(MidiLibTrackCommand(kTrackCmdStartPosition, 0, 0), 1);
-        Add({Notes({0, 384, 480}), TrackBuilder().Raw(390, {0x91, 40, 90}).Raw(1, {0x81, 40, 0}).End()});
+        Add({Notes({0, 384, 480}), TrackBuilder().Raw(390, {0x91, 40, 90}).Raw(1, {0x81, 40, 0}).End(),
+             TrackBuilder().Raw(100, {0xB2, 7, 90}).Raw(0, {0xC2, 5}).End(400)});
         Go();
         InAt(10, {0xF2, 16, 0});
         InAt(100, {0xFB});
@@ -182,6 +189,12 @@ TEST_F(SyncTest, SongPositionPointerLocatesAWaitingRun)
         ASSERT_NE(first, sent.end());
         EXPECT_EQ(first->message >> 8 & 0x7F, c.firstKey);
         EXPECT_EQ(first->us / 1000, 120);
+        auto chased =
+            std::find_if(sent.begin(), sent.end(), [&](const Sent& s) { return s.message == volume; });
+        ASSERT_NE(chased, sent.end());
+        EXPECT_EQ(chased->us / 1000, c.controllerMs);
+        EXPECT_EQ(CountSent(volume), 1u);
+        EXPECT_EQ(CountSent(program), 1u);
         if (c.follow) {
             // The second track's note at 390 plays 6 ticks (1.5 clocks)
             // after 384: half a clock past the second clock, at 150 ms.
@@ -193,6 +206,7 @@ TEST_F(SyncTest, SongPositionPointerLocatesAWaitingRun)
         ASSERT_EQ(MidiLibStop(), 1);
         clock.Advance(1000);
         ASSERT_EQ(MidiLibReleaseTracks(), 1);
+        MidiLibCaptureClear();
     }
 }
 
@@ -250,6 +264,37 @@ TEST_F(SyncTest, StartAtStartsAWaitingRunAtItsSystemTime)
         EXPECT_EQ(NoteOnTimes(), (std::vector<int64_t>{c.firstNoteMs, c.firstNoteMs + 500}));
         ASSERT_EQ(MidiLibReleaseTracks(), 1);
     }
+}
+
+// Start-at as clock master: the clock runs ahead of the start by whole
+// clocks, so a device following it has the tempo when the song starts. At
+// 120 beats per minute and timebase 96 a clock is 4 ticks (20.83 ms); 400 ms
+// ahead there is room for 19 clocks, of which 18 roll before the start, and
+// Start goes out with the clock of the start, as the first note does.
+TEST_F(SyncTest, StartAtRollsTheClockAheadOfTheStart)
+{
+    ASSERT_EQ(MidiLibSetOption(kOptSendClockOn, 0), 1);
+    ASSERT_EQ(MidiLibSetOption(kOptSendRealTimeOn, 0), 1);
+    Mode(kOptSyncSoftware, false);
+    Add({Notes({0, 96})});
+    Go();
+    RunTo(100);
+    int32_t nowMs = MidiLibGetValue(kValEngineMs);
+    ASSERT_EQ(MidiLibTrackCommand(kTrackCmdStartAt, 0, nowMs + 400), 1);
+    RunTo(600);
+    auto sent = Captured();
+    auto start = std::find_if(sent.begin(), sent.end(), [](const Sent& s) { return s.message == 0xFA; });
+    ASSERT_NE(start, sent.end());
+    EXPECT_EQ(start->us / 1000, 500);
+    std::vector<int64_t> before;
+    for (auto it = sent.begin(); it != start; ++it)
+        if (it->message == 0xF8)
+            before.push_back(it->us);
+    ASSERT_EQ(before.size(), 18u);
+    before.push_back(start->us);
+    for (size_t i = 1; i < before.size(); ++i)
+        EXPECT_NEAR(before[i] - before[i - 1], 20833, 1) << i;
+    EXPECT_EQ(NoteOnTimes().front(), 500);
 }
 
 }  // namespace
