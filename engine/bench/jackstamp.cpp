@@ -1,0 +1,229 @@
+// A JACK client for measuring timing from outside a program, run by hand:
+// it plays a feed (the format kvtool's --capture writes: a header line,
+// then microseconds, port and bytes in hexadecimal) on its "out" port at
+// the exact frame of each time, and writes every message arriving on its
+// "in" port, stamped with its exact frame, in the same format. Both count
+// from one zero frame, so the feed and the capture compare line by line
+// like kvtool play --feed and --capture on the loopback.
+//
+//   kvmidi_jackstamp --feed IN.tsv --capture OUT.tsv [--seconds S]
+//                    [--name CLIENT] [--lead MS]
+//
+// It waits until another client has connected to both ports (only to "in"
+// when the feed is empty; the program under test opens them), then --lead milliseconds more (300), and plays
+// from there. It prints "zero<TAB>MONOTONIC_US": the zero frame's time on
+// CLOCK_MONOTONIC, JACK's clock on Linux, so that a script can place
+// other observations (a program's output lines) on the same time line.
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Timed {
+    int64_t us = 0;
+    uint8_t length = 0;
+    uint8_t bytes[3] = {};
+};
+
+struct Stamp {
+    uint64_t frame = 0;
+    uint8_t length = 0;
+    uint8_t bytes[3] = {};
+};
+
+struct Client {
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    jack_port_t* in = nullptr;
+    double rate = 48000;
+    std::vector<Timed> feed;
+    // Set once by the main thread before playing starts.
+    std::atomic<bool> armed{false};
+    std::atomic<uint64_t> zeroFrame{0};
+    size_t next = 0;  // process thread only
+    std::vector<Stamp> stamps;
+    std::atomic<size_t> stamped{0};
+    std::atomic<size_t> lost{0};
+
+    uint64_t FrameOf(int64_t us) const
+    {
+        return zeroFrame.load(std::memory_order_relaxed) +
+               static_cast<uint64_t>(std::llround(us * rate / 1e6));
+    }
+    static int Process(jack_nframes_t frames, void* arg)
+    {
+        auto* c = static_cast<Client*>(arg);
+        const uint64_t first = jack_last_frame_time(c->client);
+        void* outBuffer = jack_port_get_buffer(c->out, frames);
+        void* inBuffer = jack_port_get_buffer(c->in, frames);
+        jack_midi_clear_buffer(outBuffer);
+        if (!c->armed.load(std::memory_order_acquire))
+            return 0;
+        for (; c->next < c->feed.size(); ++c->next) {
+            const Timed& t = c->feed[c->next];
+            const uint64_t frame = c->FrameOf(t.us);
+            if (frame >= first + frames)
+                break;
+            // A time already past (only at the very start) goes at once.
+            const jack_nframes_t offset = frame > first ? static_cast<jack_nframes_t>(frame - first) : 0;
+            if (jack_midi_event_write(outBuffer, offset, t.bytes, t.length) != 0)
+                c->lost.fetch_add(1, std::memory_order_relaxed);
+        }
+        const uint32_t count = jack_midi_get_event_count(inBuffer);
+        size_t n = c->stamped.load(std::memory_order_relaxed);
+        for (uint32_t i = 0; i < count && n < c->stamps.size(); ++i) {
+            jack_midi_event_t e;
+            if (jack_midi_event_get(&e, inBuffer, i) != 0 || e.size == 0 || e.size > 3)
+                continue;
+            Stamp& s = c->stamps[n++];
+            s.frame = first + e.time;
+            s.length = static_cast<uint8_t>(e.size);
+            std::memcpy(s.bytes, e.buffer, e.size);
+        }
+        c->stamped.store(n, std::memory_order_release);
+        return 0;
+    }
+};
+
+bool ReadFeed(const char* path, std::vector<Timed>* feed)
+{
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr)
+        return false;
+    char line[256];
+    bool header = true;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (header) {
+            header = false;
+            continue;
+        }
+        Timed t;
+        char* p = line;
+        t.us = std::strtoll(p, &p, 10);
+        std::strtol(p, &p, 10);  // the port: there is one
+        while (t.length < 3) {
+            char* end = nullptr;
+            const unsigned long b = std::strtoul(p, &end, 16);
+            if (end == p)
+                break;
+            t.bytes[t.length++] = static_cast<uint8_t>(b);
+            p = end;
+        }
+        if (t.length > 0)
+            feed->push_back(t);
+    }
+    std::fclose(f);
+    return true;
+}
+
+int64_t MonotonicUs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t{ts.tv_sec} * 1000000 + ts.tv_nsec / 1000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* feedPath = nullptr;
+    const char* capturePath = nullptr;
+    const char* name = "KV Stamp";
+    double seconds = 10;
+    int leadMs = 300;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--feed")
+            feedPath = argv[i + 1];
+        else if (a == "--capture")
+            capturePath = argv[i + 1];
+        else if (a == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (a == "--name")
+            name = argv[i + 1];
+        else if (a == "--lead")
+            leadMs = std::atoi(argv[i + 1]);
+    }
+    if (feedPath == nullptr || capturePath == nullptr) {
+        std::fprintf(stderr,
+                     "usage: kvmidi_jackstamp --feed IN.tsv --capture OUT.tsv [--seconds S] [--name CLIENT] "
+                     "[--lead MS]\n");
+        return 2;
+    }
+    Client c;
+    if (!ReadFeed(feedPath, &c.feed)) {
+        std::fprintf(stderr, "kvmidi_jackstamp: cannot read %s\n", feedPath);
+        return 1;
+    }
+    c.stamps.resize(1 << 20);
+    c.client = jack_client_open(name, JackNoStartServer, nullptr);
+    if (c.client == nullptr) {
+        std::fprintf(stderr, "kvmidi_jackstamp: no JACK server\n");
+        return 1;
+    }
+    c.rate = jack_get_sample_rate(c.client);
+    c.out = jack_port_register(c.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    c.in = jack_port_register(c.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (c.out == nullptr || c.in == nullptr ||
+        jack_set_process_callback(c.client, &Client::Process, &c) != 0 || jack_activate(c.client) != 0) {
+        std::fprintf(stderr, "kvmidi_jackstamp: ports refused\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // With nothing to play only the "in" port needs a peer.
+    auto connected = [&] {
+        return jack_port_connected(c.in) != 0 && (c.feed.empty() || jack_port_connected(c.out) != 0);
+    };
+    for (int i = 0; i < 3000 && !connected(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!connected()) {
+        std::fprintf(stderr, "kvmidi_jackstamp: nobody connected in 30 s\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(leadMs));
+    // The zero a few cycles ahead, so that the first times fall on their
+    // frames.
+    const uint64_t zero = jack_frame_time(c.client) + 4 * jack_get_buffer_size(c.client);
+    c.zeroFrame.store(zero, std::memory_order_relaxed);
+    // jack_get_time() is CLOCK_MONOTONIC's microseconds with JACK 2 on Linux;
+    // the difference is measured all the same.
+    const int64_t monotonicMinusJack = MonotonicUs() - static_cast<int64_t>(jack_get_time());
+    const int64_t zeroMonotonic =
+        static_cast<int64_t>(jack_frames_to_time(c.client, zero)) + monotonicMinusJack;
+    c.armed.store(true, std::memory_order_release);
+    std::printf("zero\t%lld\n", static_cast<long long>(zeroMonotonic));
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
+    jack_deactivate(c.client);
+    FILE* out = std::fopen(capturePath, "w");
+    if (out == nullptr)
+        return 1;
+    std::fprintf(out, "usec\tport\tbytes\n");
+    const size_t n = c.stamped.load(std::memory_order_acquire);
+    for (size_t i = 0; i < n; ++i) {
+        const Stamp& s = c.stamps[i];
+        const double us = (static_cast<double>(s.frame) - static_cast<double>(zero)) * 1e6 / c.rate;
+        std::fprintf(out, "%lld\t0\t", static_cast<long long>(std::llround(us)));
+        for (int b = 0; b < s.length; ++b)
+            std::fprintf(out, b == 0 ? "%02X" : " %02X", s.bytes[b]);
+        std::fprintf(out, "\n");
+    }
+    std::fclose(out);
+    jack_client_close(c.client);
+    if (c.lost.load() != 0)
+        std::fprintf(stderr, "kvmidi_jackstamp: %zu messages could not be written\n", c.lost.load());
+    return 0;
+}
