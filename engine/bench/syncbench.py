@@ -6,6 +6,7 @@ server (jackd -d dummy), where kvmidi_jackstamp plays the source at exact
 frames and stamps what arrives at exact frames.
 
     engine/bench/syncbench.py BUILD [--seconds S] [--path loopback|jack|both]
+                              [--drift-seconds D]
 
 Figures, in ms:
 - internal: notes played on the program's own clock, against the song's
@@ -14,7 +15,9 @@ Figures, in ms:
   the clock's ideal (jitter-free) times;
 - sent F8: the program's MIDI clock against its ideal grid;
 - MTC 25 fps: time from the first quarter frame to the lock (the program's
-  "locked" line) and the notes' error against the time code.
+  "locked" line) and the notes' error against the time code;
+- with --drift-seconds: a partner program whose clock runs 100 ppm fast,
+  followed by its Elapsed Pos reports for D seconds (600 for ten minutes).
 """
 import os
 import random
@@ -43,10 +46,10 @@ def varlen(n):
     return bytes(out)
 
 
-def write_song(path, seconds):
+def write_song(path, seconds, every=NOTE_EVERY):
     tempo = b"\x00\xff\x51\x03" + struct.pack(">I", 60_000_000 // BPM)[1:] + b"\x00\xff\x2f\x00"
     body, at = b"", 0
-    for t in range(0, int(seconds * 1e6 / US_PER_TICK), NOTE_EVERY):
+    for t in range(0, int(seconds * 1e6 / US_PER_TICK), every):
         body += varlen(t - at) + bytes([0x90, 60, 100]) + varlen(12) + bytes([0x80, 60, 0])
         at = t + 12
     body += b"\x00\xff\x2f\x00"
@@ -108,6 +111,12 @@ class Path:
         self.stamp = os.path.join(build, "bin", "kvmidi_jackstamp")
         self.work = work
 
+    def runtime(self):
+        # The partner's socket lives in a folder of the benchmark's own.
+        folder = os.path.join(self.work, "runtime")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        return folder
+
     def tool(self, *args, **kw):
         return subprocess.run([self.kvtool, *args], check=True, capture_output=True, text=True, **kw)
 
@@ -115,7 +124,7 @@ class Path:
 class Loopback(Path):
     name = "loopback"
 
-    def play(self, song, feed, sync_args, seconds):
+    def play(self, song, feed, sync_args, seconds, side=None):
         cap = os.path.join(self.work, "cap.tsv")
         args = [self.kvtool, "play", song, "--capture", cap, *sync_args]
         if feed:
@@ -124,6 +133,8 @@ class Loopback(Path):
             args += ["--to", "%d" % int(seconds * 1e6 / US_PER_TICK)]
         proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=self.env())
         lines = Lines(proc)
+        if side:
+            side(self, lines)
         proc.wait(timeout=seconds + 60)
         lines.thread.join(5)
         # The feed counts from the run's preparation, just before "waiting".
@@ -133,7 +144,7 @@ class Loopback(Path):
         return read_tsv(cap), lines, zero
 
     def env(self):
-        return dict(os.environ, KVMIDI_BACKENDS="virtual")
+        return dict(os.environ, KVMIDI_BACKENDS="virtual", XDG_RUNTIME_DIR=self.runtime())
 
 
 class Jack(Path):
@@ -160,9 +171,10 @@ class Jack(Path):
         self.lock.close()
 
     def env(self):
-        return dict(os.environ, KVMIDI_BACKENDS="jack", JACK_DEFAULT_SERVER=self.server)
+        return dict(os.environ, KVMIDI_BACKENDS="jack", JACK_DEFAULT_SERVER=self.server,
+                    XDG_RUNTIME_DIR=self.runtime())
 
-    def play(self, song, feed, sync_args, seconds):
+    def play(self, song, feed, sync_args, seconds, side=None):
         cap = os.path.join(self.work, "jackcap.tsv")
         empty = os.path.join(self.work, "empty.tsv")
         with open(empty, "w") as f:
@@ -179,6 +191,8 @@ class Jack(Path):
             args += ["--to", "%d" % int(seconds * 1e6 / US_PER_TICK)]
         proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=self.env())
         lines = Lines(proc)
+        if side:
+            side(self, lines)
         stamp.wait(timeout=seconds + 60)
         stamped.thread.join(5)
         try:
@@ -239,17 +253,43 @@ def follow_mtc(path, song, seconds, skip=0):
     return ("%.1f" % lock_ms if lock_ms is not None else "not locked"), spread(errors)
 
 
+def follow_partner(path, seconds, ppm=100):
+    """A partner whose master clock runs ppm fast reports its position every
+    second; notes a second apart against the partner's own time line."""
+    song = os.path.join(path.work, "seconds.mid")
+    write_song(song, seconds + 30, every=int(1e6 / US_PER_TICK))
+
+    def partner(p, lines):
+        while lines.first("waiting")[0] is None and len(lines.lines) < 5:
+            time.sleep(0.01)
+        subprocess.Popen([p.kvtool, "sync-partner", "--start-at", "4:0", "--play-from", "0", "--drift", str(ppm),
+                          "--seconds", str(seconds)], env=p.env(), stdout=subprocess.DEVNULL)
+
+    rows, _, _ = path.play(song, None, ["--sync", "software"], seconds + 5, side=partner)
+    ons = note_ons(rows)
+    if not ons:
+        return "no note arrived"
+    # Song second k is master position k s, which the partner's clock
+    # reaches after k / (1 + ppm) seconds.
+    errors = [us - ons[0] - k * 1e6 / (1 + ppm / 1e6) for k, us in enumerate(ons)]
+    shorter = (len(ons) - 1) * 1e6 - (ons[-1] - ons[0])
+    return "%s; the run took %.2f ms less than the song's own clock (the drift alone: %.2f ms)" % (
+        spread(errors), shorter / 1000, (len(ons) - 1) * 1e6 * ppm / (1e6 + ppm) / 1000)
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     build = sys.argv[1]
-    seconds, which = 30, "both"
+    seconds, which, drift_seconds = 30, "both", 0
     args = sys.argv[2:]
     for i in range(0, len(args) - 1, 2):
         if args[i] == "--seconds":
             seconds = int(args[i + 1])
         elif args[i] == "--path":
             which = args[i + 1]
+        elif args[i] == "--drift-seconds":
+            drift_seconds = int(args[i + 1])
     random.seed(1)
     with tempfile.TemporaryDirectory(prefix="kvsyncbench") as work:
         song = os.path.join(work, "eighths.mid")
@@ -273,6 +313,9 @@ def main():
                     print("%-8s MTC 25 fps from index %d: lock after %s ms from the first quarter frame" %
                           (p.name, skip, lock))
                     print("%-8s MTC 25 fps, notes against the code:     %s" % (p.name, start))
+                if drift_seconds:
+                    print("%-8s partner drifting 100 ppm for %d s: %s" %
+                          (p.name, drift_seconds, follow_partner(p, drift_seconds)))
             finally:
                 if isinstance(p, Jack):
                     p.__exit__(None, None, None)
