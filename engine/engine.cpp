@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/devices/fluidbackend.h"
+#include "engine/devices/jackbackend.h"
 #include "engine/devices/rtmidibackend.h"
 #include "engine/devices/virtualports.h"
 #include "engine/errors.h"
@@ -106,7 +107,7 @@ void Engine::BuildDeviceLists()
         if (Wanted("alsa"))
             m_backends.push_back(std::make_unique<RtMidiBackend>(RtMidiBackend::System::Alsa, m_clock));
         if (Wanted("jack"))
-            m_backends.push_back(std::make_unique<RtMidiBackend>(RtMidiBackend::System::Jack, m_clock));
+            m_backends.push_back(std::make_unique<JackBackend>(m_clock));
         m_backendsChosen = true;
     }
     DeviceLists lists;
@@ -148,10 +149,13 @@ const char* Engine::DeviceBackendName(bool input, int index) const
 
 const char* Engine::DeviceDetail(bool input, int index)
 {
-    if (input || index < 0 || index >= m_lists.outputCount)
+    const SystemDevice* list = input ? m_lists.inputs : m_lists.outputs;
+    int count = input ? m_lists.inputCount : m_lists.outputCount;
+    if (index < 0 || index >= count)
         return "";
-    const SystemDevice& d = m_lists.outputs[index];
-    return m_backends[d.backend]->OutputDetail(d.backendIndex);
+    Backend& backend = *m_backends[list[index].backend];
+    return input ? backend.InputDetail(list[index].backendIndex)
+                 : backend.OutputDetail(list[index].backendIndex);
 }
 
 bool Engine::OutputsReady() const
@@ -172,10 +176,10 @@ MidiOut* Engine::Output(int port) const
     return m_outputs[port].load(std::memory_order_acquire);
 }
 
-bool Engine::SendToPort(int port, const uint8_t* bytes, size_t length)
+bool Engine::SendToPort(int port, const uint8_t* bytes, size_t length, int64_t dueUs)
 {
     MidiOut* out = Output(port);
-    return out != nullptr && out->Send(bytes, length);
+    return out != nullptr && (dueUs < 0 ? out->Send(bytes, length) : out->SendAt(bytes, length, dueUs));
 }
 
 namespace {

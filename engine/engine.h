@@ -75,7 +75,8 @@ public:
     int RolePort(PortRole role) const { return m_roles[role].load(std::memory_order_acquire); }
     void SetRolePort(PortRole role, int port) { m_roles[role].store(port, std::memory_order_release); }
     // Real-time: no allocation, no lock, no wait.
-    bool SendToPort(int port, const uint8_t* bytes, size_t length);
+    // dueUs: the engine-clock time the message is due at, -1 for at once.
+    bool SendToPort(int port, const uint8_t* bytes, size_t length, int64_t dueUs = -1);
     const char* DeviceErrorText() const { return m_deviceError; }
     int SyncInput() const { return m_syncInput; }
     bool HasInput() const { return m_inputs[0] != nullptr; }

@@ -46,6 +46,8 @@ bool OutputQueues::Enqueue(Ring ring, int port, uint32_t message)
     Slot& s = q.slots[tail % kSlots];
     s.port.store(port, std::memory_order_relaxed);
     s.message.store(message, std::memory_order_relaxed);
+    s.dueUs.store(ring == kPlayback ? m_playbackDueUs.load(std::memory_order_relaxed) : -1,
+                  std::memory_order_relaxed);
     // release: the drainer that sees ready sees port and message.
     s.ready.store(1, std::memory_order_release);
     return true;
@@ -63,7 +65,8 @@ bool OutputQueues::DrainOne(Engine& engine, Queue& q)
         uint32_t message = s.message.load(std::memory_order_relaxed);
         uint8_t bytes[3] = {static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8),
                             static_cast<uint8_t>(message >> 16)};
-        if (!engine.SendToPort(s.port.load(std::memory_order_relaxed), bytes, ShortLength(bytes[0]))) {
+        if (!engine.SendToPort(s.port.load(std::memory_order_relaxed), bytes, ShortLength(bytes[0]),
+                               s.dueUs.load(std::memory_order_relaxed))) {
             if (++q.refusals < kMaxRefusals)
                 return true;
             SetError(kErrRetry);

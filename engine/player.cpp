@@ -593,6 +593,7 @@ void Player::OnTimer(int64_t clockNow)
         int64_t due = std::min({m_nextClockUs, offUs, eventUs});
         if (due > now)
             break;
+        m_queues.SetPlaybackDue(ClockUs(due));
         if (m_nextClockUs == due) {
             ClockStep();
         } else if (offUs == due) {
@@ -604,6 +605,7 @@ void Player::OnTimer(int64_t clockNow)
         if (run.stopRequested.load(std::memory_order_relaxed))
             break;
     }
+    m_queues.SetPlaybackDue(-1);
     run.lastEventTick.store(static_cast<int32_t>(m_songPos), std::memory_order_relaxed);
     run.clockTicks.store(static_cast<int32_t>(m_clockPos), std::memory_order_relaxed);
     engine.Rewake();

@@ -122,8 +122,11 @@ int64_t Player::PreRoll(int64_t now)
     if (m_preRoll <= 0)
         return kNever;
     int clockPort = m_engine.RolePort(kClockPort);
-    for (; m_preRoll > 0 && PreRollUs(m_preRoll) <= now; --m_preRoll)
+    for (; m_preRoll > 0 && PreRollUs(m_preRoll) <= now; --m_preRoll) {
+        m_queues.SetPlaybackDue(ClockUs(PreRollUs(m_preRoll)));
         m_queues.Enqueue(OutputQueues::kPlayback, clockPort, 0xF8);
+    }
+    m_queues.SetPlaybackDue(-1);
     m_queues.Drain(m_engine);
     return m_preRoll > 0 ? PreRollUs(m_preRoll) : kNever;
 }

@@ -1,9 +1,10 @@
-// A JACK client for measuring timing from outside a program, run by hand:
-// it plays a feed (the format kvtool's --capture writes: a header line,
+// JACK clients for measuring timing from outside a program, run by hand:
+// CLIENT plays a feed (the format kvtool's --capture writes: a header line,
 // then microseconds, port and bytes in hexadecimal) on its "out" port at
-// the exact frame of each time, and writes every message arriving on its
-// "in" port, stamped with its exact frame, in the same format. Both count
-// from one zero frame, so the feed and the capture compare line by line
+// the exact frame of each time, and "CLIENT Rec" writes every message
+// arriving on its "in" port, stamped with its exact frame, in the same
+// format. Both count
+// from one zero, so the feed and the capture compare line by line
 // like kvtool play --feed and --capture on the loopback.
 //
 //   kvmidi_jackstamp --feed IN.tsv --capture OUT.tsv [--seconds S]
@@ -37,49 +38,81 @@ struct Timed {
 };
 
 struct Stamp {
-    uint64_t frame = 0;
+    int64_t us = 0;
     uint8_t length = 0;
     uint8_t bytes[3] = {};
 };
 
+// Two clients, one playing and one recording, so that a program between
+// them makes a chain and not a loop: JACK would delay one side of a loop by
+// a cycle.
 struct Client {
-    jack_client_t* client = nullptr;
+    jack_client_t* client = nullptr;    // plays on "out"
+    jack_client_t* recorder = nullptr;  // records on "in"
+
     jack_port_t* out = nullptr;
     jack_port_t* in = nullptr;
     double rate = 48000;
     std::vector<Timed> feed;
     // Set once by the main thread before playing starts.
     std::atomic<bool> armed{false};
-    std::atomic<uint64_t> zeroFrame{0};
-    size_t next = 0;  // process thread only
+    std::atomic<int64_t> zeroUs{0};  // on JACK's clock
+    size_t next = 0;                 // process thread only
     std::vector<Stamp> stamps;
     std::atomic<size_t> stamped{0};
     std::atomic<size_t> lost{0};
 
-    uint64_t FrameOf(int64_t us) const
+    // This cycle's frames against JACK's clock, as the server's smoothing
+    // has them: frames are placed and read by the time they stand for, so
+    // that an audio clock a little off its nominal rate does not stretch
+    // the time line.
+    struct Cycle {
+        jack_nframes_t first = 0;
+        int64_t firstUs = 0, spanUs = 1;
+    };
+    static Cycle CycleOf(jack_client_t* client, jack_nframes_t frames)
     {
-        return zeroFrame.load(std::memory_order_relaxed) +
-               static_cast<uint64_t>(std::llround(us * rate / 1e6));
+        Cycle c;
+        jack_time_t now = 0, next = 0;
+        float period = 0;
+        if (jack_get_cycle_times(client, &c.first, &now, &next, &period) != 0) {
+            c.first = jack_last_frame_time(client);
+            now = jack_frames_to_time(client, c.first);
+            next = now + static_cast<jack_time_t>(frames * 1e6 / jack_get_sample_rate(client));
+        }
+        c.firstUs = static_cast<int64_t>(now);
+        c.spanUs = std::max<int64_t>(static_cast<int64_t>(next - now), 1);
+        return c;
     }
-    static int Process(jack_nframes_t frames, void* arg)
+    static int Play(jack_nframes_t frames, void* arg)
     {
         auto* c = static_cast<Client*>(arg);
-        const uint64_t first = jack_last_frame_time(c->client);
+        const Cycle cycle = CycleOf(c->client, frames);
         void* outBuffer = jack_port_get_buffer(c->out, frames);
-        void* inBuffer = jack_port_get_buffer(c->in, frames);
         jack_midi_clear_buffer(outBuffer);
         if (!c->armed.load(std::memory_order_acquire))
             return 0;
+        const int64_t zero = c->zeroUs.load(std::memory_order_relaxed);
         for (; c->next < c->feed.size(); ++c->next) {
             const Timed& t = c->feed[c->next];
-            const uint64_t frame = c->FrameOf(t.us);
-            if (frame >= first + frames)
+            const double offset = static_cast<double>(zero + t.us - cycle.firstUs) * frames / cycle.spanUs;
+            const int64_t frame = std::llround(offset);
+            if (frame >= static_cast<int64_t>(frames))
                 break;
             // A time already past (only at the very start) goes at once.
-            const jack_nframes_t offset = frame > first ? static_cast<jack_nframes_t>(frame - first) : 0;
-            if (jack_midi_event_write(outBuffer, offset, t.bytes, t.length) != 0)
+            if (jack_midi_event_write(outBuffer, static_cast<jack_nframes_t>(std::max<int64_t>(frame, 0)),
+                                      t.bytes, t.length) != 0)
                 c->lost.fetch_add(1, std::memory_order_relaxed);
         }
+        return 0;
+    }
+    static int Record(jack_nframes_t frames, void* arg)
+    {
+        auto* c = static_cast<Client*>(arg);
+        const Cycle cycle = CycleOf(c->recorder, frames);
+        void* inBuffer = jack_port_get_buffer(c->in, frames);
+        if (!c->armed.load(std::memory_order_acquire))
+            return 0;
         const uint32_t count = jack_midi_get_event_count(inBuffer);
         size_t n = c->stamped.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < count && n < c->stamps.size(); ++i) {
@@ -87,7 +120,8 @@ struct Client {
             if (jack_midi_event_get(&e, inBuffer, i) != 0 || e.size == 0 || e.size > 3)
                 continue;
             Stamp& s = c->stamps[n++];
-            s.frame = first + e.time;
+            s.us = cycle.firstUs + std::llround(static_cast<double>(e.time) * cycle.spanUs / frames) -
+                   c->zeroUs.load(std::memory_order_relaxed);
             s.length = static_cast<uint8_t>(e.size);
             std::memcpy(s.bytes, e.buffer, e.size);
         }
@@ -169,15 +203,17 @@ int main(int argc, char** argv)
     }
     c.stamps.resize(1 << 20);
     c.client = jack_client_open(name, JackNoStartServer, nullptr);
-    if (c.client == nullptr) {
+    c.recorder = jack_client_open((std::string(name) + " Rec").c_str(), JackNoStartServer, nullptr);
+    if (c.client == nullptr || c.recorder == nullptr) {
         std::fprintf(stderr, "kvmidi_jackstamp: no JACK server\n");
         return 1;
     }
     c.rate = jack_get_sample_rate(c.client);
     c.out = jack_port_register(c.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    c.in = jack_port_register(c.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    if (c.out == nullptr || c.in == nullptr ||
-        jack_set_process_callback(c.client, &Client::Process, &c) != 0 || jack_activate(c.client) != 0) {
+    c.in = jack_port_register(c.recorder, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (c.out == nullptr || c.in == nullptr || jack_set_process_callback(c.client, &Client::Play, &c) != 0 ||
+        jack_set_process_callback(c.recorder, &Client::Record, &c) != 0 || jack_activate(c.client) != 0 ||
+        jack_activate(c.recorder) != 0) {
         std::fprintf(stderr, "kvmidi_jackstamp: ports refused\n");
         return 1;
     }
@@ -196,18 +232,20 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::milliseconds(leadMs));
     // The zero a few cycles ahead, so that the first times fall on their
     // frames.
-    const uint64_t zero = jack_frame_time(c.client) + 4 * jack_get_buffer_size(c.client);
-    c.zeroFrame.store(zero, std::memory_order_relaxed);
+    // The zero a few cycles ahead, so that the first times fall on their
+    // frames.
+    const int64_t zero = static_cast<int64_t>(jack_get_time()) +
+                         4 * static_cast<int64_t>(jack_get_buffer_size(c.client) * 1e6 / c.rate);
+    c.zeroUs.store(zero, std::memory_order_relaxed);
     // jack_get_time() is CLOCK_MONOTONIC's microseconds with JACK 2 on Linux;
     // the difference is measured all the same.
-    const int64_t monotonicMinusJack = MonotonicUs() - static_cast<int64_t>(jack_get_time());
-    const int64_t zeroMonotonic =
-        static_cast<int64_t>(jack_frames_to_time(c.client, zero)) + monotonicMinusJack;
+    const int64_t zeroMonotonic = zero + MonotonicUs() - static_cast<int64_t>(jack_get_time());
     c.armed.store(true, std::memory_order_release);
     std::printf("zero\t%lld\n", static_cast<long long>(zeroMonotonic));
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
     jack_deactivate(c.client);
+    jack_deactivate(c.recorder);
     FILE* out = std::fopen(capturePath, "w");
     if (out == nullptr)
         return 1;
@@ -215,14 +253,14 @@ int main(int argc, char** argv)
     const size_t n = c.stamped.load(std::memory_order_acquire);
     for (size_t i = 0; i < n; ++i) {
         const Stamp& s = c.stamps[i];
-        const double us = (static_cast<double>(s.frame) - static_cast<double>(zero)) * 1e6 / c.rate;
-        std::fprintf(out, "%lld\t0\t", static_cast<long long>(std::llround(us)));
+        std::fprintf(out, "%lld\t0\t", static_cast<long long>(s.us));
         for (int b = 0; b < s.length; ++b)
             std::fprintf(out, b == 0 ? "%02X" : " %02X", s.bytes[b]);
         std::fprintf(out, "\n");
     }
     std::fclose(out);
     jack_client_close(c.client);
+    jack_client_close(c.recorder);
     if (c.lost.load() != 0)
         std::fprintf(stderr, "kvmidi_jackstamp: %zu messages could not be written\n", c.lost.load());
     return 0;

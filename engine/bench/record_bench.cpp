@@ -28,6 +28,7 @@
 #include "engine/bench/recbench_jack.h"
 #include "engine/bench/recbench_measure.h"
 #include "engine/bench/recbench_workload.h"
+#include "engine/devices/jackbackend.h"
 #include "engine/devices/rtmidibackend.h"
 #include "engine/devices/virtualports.h"
 #include "engine/engine.h"
@@ -379,8 +380,7 @@ PathResult RunJack(const Options& o, const std::vector<Message>& workload)
     Arrivals arrivals(workload.size() + 1024);
     std::vector<std::unique_ptr<Backend>> backends;
     backends.push_back(std::make_unique<VirtualBackend>(engine.Now()));
-    auto tap = std::make_unique<StampTap>(
-        std::make_unique<RtMidiBackend>(RtMidiBackend::System::Jack, engine.Now()), arrivals, false);
+    auto tap = std::make_unique<StampTap>(std::make_unique<JackBackend>(engine.Now()), arrivals, false);
     StampTap* tapped = tap.get();
     backends.push_back(std::move(tap));
     engine.SetBackends(std::move(backends));

@@ -184,7 +184,7 @@ class Jack(Path):
         stamped = Lines(stamp)
         while stamped.first("ready")[0] is None and stamp.poll() is None:
             time.sleep(0.01)
-        args = [self.kvtool, "play", song, "--port", "KV Stamp:in", *sync_args]
+        args = [self.kvtool, "play", song, "--port", "KV Stamp Rec:in", *sync_args]
         if feed:
             args += ["--sync-in", "KV Stamp:out"]
         else:

@@ -28,6 +28,13 @@ class MidiOut {
 public:
     virtual ~MidiOut() = default;
     virtual bool Send(const uint8_t* bytes, size_t length) = 0;
+    // A message due at dueUs on the engine's clock, sent at about that time.
+    // A device that can place it exactly in its own time line does so (with
+    // a fixed latency); the others send at once.
+    virtual bool SendAt(const uint8_t* bytes, size_t length, int64_t /*dueUs*/)
+    {
+        return Send(bytes, length);
+    }
     // Whether the device plays what it is sent at its own pace yet. An audio
     // stream that is still starting holds early messages back and then plays
     // them together, so a run's clock waits for this. Real-time.
@@ -62,6 +69,7 @@ public:
     // How an output plays, for device lists (a synthesiser's audio driver);
     // empty when there is nothing to say. May probe the system.
     virtual const char* OutputDetail(int) { return ""; }
+    virtual const char* InputDetail(int) { return ""; }
     // Why the last open failed, beyond its OpenResult; empty when unknown.
     virtual const char* OpenErrorText() const { return ""; }
     virtual MidiOut* OpenOutput(int index, OpenResult* result) = 0;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/devices/jackbackend.h"
 #include "engine/devices/rtmidibackend.h"
 #include "engine/recordstream.h"
 #include "engine/tests/enginefixture.h"
@@ -136,7 +137,7 @@ protected:
         }
         ASSERT_NE(m_peer.client, nullptr) << "jackd did not come up";
         std::vector<std::unique_ptr<Backend>> backends;
-        backends.push_back(std::make_unique<RtMidiBackend>(RtMidiBackend::System::Jack, engine.Now()));
+        backends.push_back(std::make_unique<JackBackend>(engine.Now()));
         engine.SetBackends(std::move(backends));
     }
     void TearDown() override
