@@ -13,7 +13,6 @@
 #include "platform/settingsstore.h"
 #include "song/song.h"
 #include "song/songreset.h"
-#include "song/sorttrack.h"
 #include "song/trackstore.h"
 
 namespace kv {
@@ -142,10 +141,29 @@ Event MakeEvent(int32_t time, uint8_t status, uint8_t d1, uint8_t d2, int32_t va
     return e;
 }
 
+// Among events of one time, program changes and bends go before the notes
+// they are meant for: a note sent first would sound with the old program.
+int OrderAtOneTime(const Event& e)
+{
+    switch (e.Kind()) {
+        case EventKind::TimeSig:
+        case EventKind::Tempo:
+        case EventKind::PgmChg:
+            return 0;
+        case EventKind::PtchBnd:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
 // The track holds exactly these Events, sorted by time, and the song
 // reaches it.
 bool Install(Song& song, int track, std::vector<Event> events)
 {
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.time != b.time ? a.time < b.time : OrderAtOneTime(a) < OrderAtOneTime(b);
+    });
     if (!LockNotes(song, track, false))
         return false;
     Track& t = song.tracks[track];
@@ -157,7 +175,6 @@ bool Install(Song& song, int track, std::vector<Event> events)
     t.eventCount = count;
     t.eventsBuilt = true;
     song.trackCount = std::max(song.trackCount, track + 1);
-    SortTrackByTime(song, track);
     Unlock(song, track, true);
     return true;
 }

@@ -106,6 +106,12 @@ TEST(RolImport, BuildsTheSongFromTheVoices)
         bends.push_back(e.Bend() + 8192);
     EXPECT_EQ(bends, (std::vector<int>{8192, 16383, 4096}));
     EXPECT_EQ(f.Events(1, EventKind::PgmChg).size(), 2u);
+    // At one time the program change and the bend come before the note.
+    const Track& voice = s.tracks[1];
+    ASSERT_GE(voice.eventCount, 3);
+    EXPECT_EQ(voice.events[0].Kind(), EventKind::PgmChg);
+    EXPECT_EQ(voice.events[1].Kind(), EventKind::PtchBnd);
+    EXPECT_EQ(voice.events[2].Kind(), EventKind::NoteOn);
 }
 
 TEST(RolImport, VolumesGiveVelocitiesWithinMidi)
