@@ -1,6 +1,7 @@
 #include "trackops/songforms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "song/mapbuild.h"
@@ -49,6 +50,7 @@ int32_t TimebaseForm::Chosen() const
 FitToTimeForm::FitToTimeForm(const TimeParams& p, int32_t lengthTicks, uint32_t lengthMs)
     : m_endsAt(FormatTime(p, lengthTicks, true)), m_lengthMs(lengthMs), m_value(lengthMs)
 {
+    Set(lengthMs);
 }
 
 FitToTimeForm::FitToTimeForm(Song& song)
@@ -80,6 +82,8 @@ uint32_t FitToTimeForm::Max() const
 void FitToTimeForm::Set(uint64_t ms)
 {
     m_value = uint32_t(std::clamp<uint64_t>(ms, Min(), Max()));
+    auto narrow = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
+    m_field = NumberField{narrow(m_value), narrow(Min()), narrow(Max())};
 }
 
 void FitToTimeForm::Type(std::string_view text)

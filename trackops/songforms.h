@@ -67,11 +67,15 @@ public:
     std::string ClockText() const;
     // What OK fits the song to: 0 when the value is the song's own.
     uint32_t Target() const { return m_value == m_lengthMs ? 0 : m_value; }
+    // The field as a spin field shows it (milliseconds, within 31 bits: a
+    // song of more than 24 days is no song).
+    const NumberField& Field() const { return m_field; }
 
 private:
     std::string m_endsAt;
     uint32_t m_lengthMs;
     uint32_t m_value;
+    NumberField m_field;
 };
 
 class WavePrepForm {
