@@ -72,7 +72,7 @@ FitToTimeDialog::FitToTimeDialog(FitToTimeForm& form, QWidget* parent) : QDialog
                                      return true;
                                  },
                              .step = [this](int steps) { m_form.Step(steps); }},
-                            12, this);
+                            13, this);
     m_length->Spin()->setObjectName(QStringLiteral("length"));
     QDialogButtonBox* buttons = MakeButtons(this);
     auto* fields = new QFormLayout;
