@@ -48,6 +48,8 @@ class QtEventDialogs;
 class TrackMenuCommands;
 class TrackMenuDialogs;
 class TrackMenuHandler;
+class SongMenuCommands;
+class SongMenuDialogs;
 class BindingOptionsEngine;
 class QtRecordOptionsHost;
 class RecordOptions;
@@ -144,6 +146,8 @@ public:
     std::function<std::string(bool save)> chooseClipboardFile;
     // The record input Record's question returns, for tests; empty cancels.
     std::function<std::string(const std::vector<std::string>& inputs)> chooseRecordInput;
+    // The file File Import ROL's dialog returns, for tests.
+    std::function<std::string()> chooseRolFile;
     // Fills in Export Audio's form instead of its dialog, for tests; false
     // cancels.
     std::function<bool(ExportAudioForm& form)> exportAudioForm;
@@ -194,6 +198,10 @@ private:
     // The Track menu: its commands, their dialogs and their place in the route.
     void CreateTrackMenu();
     ActiveContext TrackMenuContext() const;
+    // The Song menu and File Import ROL.
+    void CreateSongMenu();
+    std::optional<CommandState> QuerySongMenu(int32_t id) const;
+    void RunSongMenu(int32_t id);
     // The song's and the program's part of the active window's context.
     ActiveContext ProgramContext() const;
     // The formats the clipboard holds, read when it changes rather than at
@@ -281,6 +289,8 @@ private:
     std::unique_ptr<TrackMenuDialogs> m_trackDialogs;
     std::unique_ptr<TrackMenuCommands> m_trackMenu;
     std::unique_ptr<TrackMenuHandler> m_trackMenuHandler;
+    std::unique_ptr<SongMenuDialogs> m_songDialogs;
+    std::unique_ptr<SongMenuCommands> m_songMenu;
     std::unique_ptr<BindingOptionsEngine> m_recordEngine;
     std::unique_ptr<QtRecordOptionsHost> m_recordHost;
     std::unique_ptr<RecordOptions> m_recordOptions;

@@ -104,6 +104,8 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
     if (m_windowMenu)
         if (std::optional<CommandState> window = m_windowMenu->QueryCommand(id))
             return window;
+    if (std::optional<CommandState> song = QuerySongMenu(id))
+        return song;
     // The Track menu's commands the active window passed on.
     if (m_trackMenuHandler && IsTrackMenuCommand(id))
         return m_trackMenuHandler->QueryCommand(id);
@@ -176,6 +178,8 @@ void CMainFrame::RunCommand(int32_t id)
         default:
             if (m_windowMenu && m_windowMenu->QueryCommand(id))
                 m_windowMenu->RunCommand(id);
+            else if (QuerySongMenu(id))
+                RunSongMenu(id);
             else if (m_trackMenuHandler && IsTrackMenuCommand(id))
                 m_trackMenuHandler->RunCommand(id);
             else if (m_recordOptions && RecordOptions::Handles(id))

@@ -42,6 +42,7 @@ void CMainFrame::CreateWindowArea()
     RegisterTrackList();
     RegisterEventList();
     CreateTrackMenu();
+    CreateSongMenu();
 }
 
 void CMainFrame::AddWindowList()

@@ -32,6 +32,8 @@ public:
     virtual void UndoChgSubHeap(Song& song, int track) { (void)song, (void)track; }
     // count empty tracks are about to be inserted at index.
     virtual void UndoInsTrk(Song& song, int index, int count) { (void)song, (void)index, (void)count; }
+    // The song's timebase, From, To or waveLead are about to change.
+    virtual void UndoSongTiming(Song& song) { (void)song; }
 };
 
 }  // namespace kv

@@ -38,6 +38,8 @@ void UndoJournal::EndStep(Song& song)
         changed |= s.InUse() || s.failed;
         available |= s.InUse();
     }
+    changed |= m_timing.kept;
+    available |= m_timing.kept;
     const std::vector<int32_t> dropped = DroppedFileNumbers();
     if (m_broken) {
         ClearSlots();
@@ -110,8 +112,16 @@ bool UndoJournal::Recording(Song& song, const char* label)
     return !m_suppressed && !m_broken;
 }
 
+void UndoJournal::UndoSongTiming(Song& song)
+{
+    if (!Recording(song, "UndoSongTiming") || m_timing.kept)
+        return;
+    m_timing = UndoTiming{true, song.timebase, song.from, song.to, song.waveLead};
+}
+
 void UndoJournal::ClearSlots()
 {
+    m_timing = UndoTiming{};
     for (UndoSlot& s : m_slots)
         if (s.InUse() || s.failed || s.hasHeap)
             s = UndoSlot{};

@@ -82,6 +82,17 @@ struct UndoSlot {
     bool InUse() const { return hasEvents || record || deleted || inserted > 0; }
 };
 
+// The song-wide values that give the tracks' ticks their meaning, as a step
+// found them before it first changed one. Without them, undoing a timebase
+// change would put back the old ticks under the new timebase.
+struct UndoTiming {
+    bool kept = false;
+    int32_t timebase = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+    int32_t waveLead = 0;
+};
+
 // The single-level undo journal; Undo is its own redo. It keeps, for the last
 // step only, the state of every track the step touched before it was first
 // touched, and costs memory only for those tracks.
@@ -128,6 +139,10 @@ public:
     void UndoDelTrk(Song& song, int track) override;
     // As UndoDelTrk, but the position stays: the caller resets the track.
     void UndoClrTrk(Song& song, int track) override;
+    // Keeps timebase, From, To and waveLead once per step; Undo swaps them
+    // back before the tracks, so track zero's rescan builds the maps at the
+    // timebase its ticks were made for.
+    void UndoSongTiming(Song& song) override;
 
     bool StepOpen() const { return m_open; }
     bool Suppressed() const { return m_suppressed; }
@@ -158,9 +173,11 @@ private:
     bool UndoInserted(Song& song);
     bool UndoDeleted(Song& song);
     void AfterUndo(Song& song);
+    void SwapTiming(Song& song);
 
     UndoHost* m_host = nullptr;
     std::array<UndoSlot, kMaxTracks> m_slots;
+    UndoTiming m_timing;
     bool m_open = false;
     int m_depth = 0;  // explicit BeginSteps not yet ended; 0 for an implicit step
     bool m_suppressed = false;

@@ -39,4 +39,10 @@ void UndoClrTrk(Song& song, int track)
         song.undo->UndoClrTrk(song, track);
 }
 
+void UndoSongTiming(Song& song)
+{
+    if (song.undo)
+        song.undo->UndoSongTiming(song);
+}
+
 }  // namespace kv

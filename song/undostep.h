@@ -17,6 +17,8 @@ bool IsUndoAvailable(Song& song);
 // Before a track is deleted or cleared (see UndoJournal).
 void UndoDelTrk(Song& song, int track);
 void UndoClrTrk(Song& song, int track);
+// Before the timebase, From, To or waveLead change (see UndoJournal).
+void UndoSongTiming(Song& song);
 
 // BeginStep for the life of the object, so that every return path ends it.
 class UndoStep {

@@ -76,6 +76,7 @@ bool UndoJournal::Undo(Song& song)
     if (song.messages)
         wait.emplace(*song.messages);
     m_inUndo = true;
+    SwapTiming(song);
     bool done;
     if (m_tracksInserted)
         done = UndoInserted(song);
@@ -88,7 +89,19 @@ bool UndoJournal::Undo(Song& song)
         song.messages->SetProgress(0, 0);
     if (done)
         AfterUndo(song);
+    else
+        SwapTiming(song);
     return done;
+}
+
+void UndoJournal::SwapTiming(Song& song)
+{
+    if (!m_timing.kept)
+        return;
+    std::swap(song.timebase, m_timing.timebase);
+    std::swap(song.from, m_timing.from);
+    std::swap(song.to, m_timing.to);
+    std::swap(song.waveLead, m_timing.waveLead);
 }
 
 void UndoJournal::AfterUndo(Song& song)

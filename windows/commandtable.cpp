@@ -13,6 +13,7 @@ constexpr const char* kFile = "&File";
 constexpr const char* kEdit = "&Edit";
 constexpr const char* kEvent = "E&vent";
 constexpr const char* kTrack = "T&rack";
+constexpr const char* kSong = "&Song";
 constexpr const char* kOptions = "&Options";
 constexpr const char* kTransport = "&Transport";
 constexpr const char* kWindow = "&Window";
@@ -28,6 +29,8 @@ constexpr CommandInfo kBeforeTransport[] = {
      "Save the song with a new name"},
     {kCmdFileExportAudio, kFile, "Export &Audio...", nullptr, false, true, "actionExportAudio",
      "kv-export-audio", "Render the song through the built-in synthesiser to a WAV or FLAC file"},
+    {kCmdFileImportRol, kFile, "Import &ROL...", nullptr, false, false, "actionImportRol", "kv-import-rol",
+     "Import a ROL song as a new song"},
     {kCmdFilePrint, kFile, "&Print...", nullptr, false, false, "actionPrint", "document-print",
      "Print the score"},
     {kCmdAppExit, kFile, "E&xit", "Ctrl+Q", false, true, "actionExit", "application-exit",
@@ -127,6 +130,15 @@ constexpr CommandInfo kBeforeTransport[] = {
      "kv-track-transform", "Transform the events in the track."},
     {kCmdTrackTranspose, kTrack, "Transp&ose...", nullptr, false, false, "actionTrackTranspose",
      "kv-track-transpose", "Transpose notes in the track."},
+    // The Song menu: song-wide values and rescaling.
+    {kCmdSongTimebase, kSong, "Time &Base...", nullptr, false, false, "actionSongTimebase",
+     "kv-song-timebase", "Change the number of ticks per quarter note, keeping the music where it is"},
+    {kCmdSongFitToTime, kSong, "&Fit to Time...", nullptr, false, false, "actionSongFitToTime", "kv-song-fit",
+     "Scale the song's tempos so that it lasts a chosen time"},
+    {kCmdWavePreparation, kSong, "&Wave Preparation...", nullptr, false, true, "actionWavePreparation",
+     "kv-wave-prep", "Set Preparation time for Wave events"},
+    {kCmdAuthoringMark, kSong, "&Authoring Guidelines Mark", nullptr, true, false, "actionAuthoringMark",
+     "kv-authoring-mark", "Mark the song as meeting the MIDI file authoring guidelines"},
     {kCmdPreferences, kOptions, "&Preferences...", nullptr, false, false, "actionPreferences",
      "preferences-system", "Change the program's preferences"},
     {kCmdPatchNames, kOptions, "Patch &Names...", nullptr, false, false, "actionPatchNames", "kv-patch-names",

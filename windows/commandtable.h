@@ -4,12 +4,13 @@
 #include <span>
 #include <string>
 
+#include "trackops/songmenuids.h"
 #include "trackops/trackmenuids.h"
 
 namespace kv {
 
-// The program's command ids beside the transport's (transport/transportcommands.h)
-// and the Track menu's (trackops/trackmenuids.h).
+// The program's command ids beside the transport's (transport/transportcommands.h),
+// the Track menu's (trackops/trackmenuids.h) and the Song menu's (trackops/songmenuids.h).
 // The file, edit and help commands keep the numbers the platform's framework
 // conventionally gives them; the program's own start at 32900.
 enum ProgramCommand : int32_t {

@@ -24,6 +24,7 @@ enum HelpTopic : int32_t {
     kTopicAutoSave = 23,
     kTopicEditMenu = 24,
     kTopicTrackMenu = 29,
+    kTopicSongMenu = 35,
     kTopicTransportMenu = 25,
     kTopicWindowMenu = 26,
     kTopicHelpMenu = 27,
@@ -101,6 +102,12 @@ enum HelpDialog : int32_t {
     kDlgEvtListProperties = 33,
     kDlgPasteSelection = 34,
     kDlgExportAudio = 35,
+    // The Song menu's dialogs and File Import ROL's.
+    kDlgSongTimebase = 80,
+    kDlgSongFitToTime = 81,
+    kDlgWavePreparation = 82,
+    kDlgRolPatches = 83,
+    kDlgImportRol = 84,
     // The recording dialogs, by their dialog numbers.
     kDlgRecordResult = 144,
     kDlgPunchIn = 188,

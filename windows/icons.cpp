@@ -84,6 +84,12 @@ const IconInfo kIcons[] = {
     Drawn("kv-clipboard-save", "kelvane/kv-clipboard-save.svg"),
     Drawn("kv-export-audio", "kelvane/kv-export-audio.svg"),
     Drawn("kv-clipboard-load", "kelvane/kv-clipboard-load.svg"),
+    Drawn("kv-import-rol", "kelvane/kv-import-rol.svg"),
+    // The Song menu.
+    Drawn("kv-song-timebase", "kelvane/kv-song-timebase.svg"),
+    Drawn("kv-song-fit", "kelvane/kv-song-fit.svg"),
+    Drawn("kv-wave-prep", "kelvane/kv-wave-prep.svg"),
+    Drawn("kv-authoring-mark", "kelvane/kv-authoring-mark.svg"),
     // The Track menu.
     Drawn("kv-track-adjustments", "kelvane/kv-track-adjustments.svg"),
     Drawn("kv-track-change", "kelvane/kv-track-change.svg"),

@@ -13,14 +13,17 @@
 namespace kv::tool {
 
 // The commands that load a song file.
-int RunInfo(int argc, char** argv);     // kvtool info FILE [--json] [--answer yes|no]
-int RunDump(int argc, char** argv);     // kvtool dump FILE
-int RunConvert(int argc, char** argv);  // kvtool convert IN OUT
-int RunMaps(int argc, char** argv);     // kvtool maps FILE
-int RunTimes(int argc, char** argv);    // kvtool times FILE TICK... [--format 0..4]
-int RunTracks(int argc, char** argv);   // kvtool tracks SONG [--format 0..4]
-int RunTrack(int argc, char** argv);    // kvtool track OP IN OUT --tracks LIST [options]
-int RunEvents(int argc, char** argv);   // kvtool events SONG [--tracks LIST] [--format 0..4] [...]
+int RunInfo(int argc, char** argv);       // kvtool info FILE [--json] [--answer yes|no]
+int RunDump(int argc, char** argv);       // kvtool dump FILE
+int RunConvert(int argc, char** argv);    // kvtool convert IN OUT
+int RunMaps(int argc, char** argv);       // kvtool maps FILE
+int RunTimes(int argc, char** argv);      // kvtool times FILE TICK... [--format 0..4]
+int RunTracks(int argc, char** argv);     // kvtool tracks SONG [--format 0..4]
+int RunTrack(int argc, char** argv);      // kvtool track OP IN OUT --tracks LIST [options]
+int RunEvents(int argc, char** argv);     // kvtool events SONG [--tracks LIST] [--format 0..4] [...]
+int RunTimebase(int argc, char** argv);   // kvtool timebase IN OUT --to N
+int RunFit(int argc, char** argv);        // kvtool fit IN OUT --length H:MM:SS.mmm
+int RunImportRol(int argc, char** argv);  // kvtool import-rol FILE.rol -o OUT [--patch NAME=N]... [...]
 
 // kvtool dump's form of an event: its header line, and one line per event
 // (track, time, kind, channel, data1, data2, value or payload size, payload).

@@ -28,6 +28,12 @@ constexpr Command kCommands[] = {
      "a Track-menu command (quantize, humanize, swing, transpose, transform, slide, change, adjust, split, "
      "merge, replicate, clear, filter-channel, filter-events, fill, thin), or select and info on a song",
      RunTrack},
+    {"timebase", "IN OUT --to N", "Song Time Base: the song at N ticks per quarter note (48, 72, ..., 960)",
+     RunTimebase},
+    {"fit", "IN OUT --length H:MM:SS.mmm", "Song Fit to Time: every tempo scaled so the song lasts LENGTH",
+     RunFit},
+    {"import-rol", "FILE.rol -o OUT.mid [--patch NAME=N]... [--no-pitch] [--settings FILE]",
+     "File Import ROL: a ROL song as a new song, with its instruments' programs", RunImportRol},
     {"devices", "", "MIDI output and input devices with their keys", RunDevices},
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
     {"play",
