@@ -20,6 +20,7 @@
 #include "engine/recordstream.h"
 #include "engine/tests/enginefixture.h"
 #include "engine/tests/takereader.h"
+#include "engine/tests/trackbuilder.h"
 
 namespace kv::engine::testing {
 namespace {
@@ -43,6 +44,17 @@ struct EchoPeer {
     std::atomic<size_t> playable{0};
     std::atomic<size_t> played{0};
 
+    // Where each message that arrived lay: its offset in the cycle and the
+    // time of its frame on JACK's clock. Fixed before playing, filled by the
+    // process callback.
+    struct Arrival {
+        uint32_t offset = 0;
+        int64_t us = 0;
+        uint8_t status = 0;
+    };
+    std::vector<Arrival> arrivals = std::vector<Arrival>(1024);
+    std::atomic<size_t> arrived{0};
+
     static int Process(jack_nframes_t frames, void* arg)
     {
         auto* peer = static_cast<EchoPeer*>(arg);
@@ -50,12 +62,23 @@ struct EchoPeer {
         void* inBuffer = jack_port_get_buffer(peer->in, frames);
         void* outBuffer = jack_port_get_buffer(peer->out, frames);
         jack_midi_clear_buffer(outBuffer);
+        jack_nframes_t first = 0;
+        jack_time_t firstUs = 0, nextUs = 0;
+        float period = 0;
+        jack_get_cycle_times(peer->client, &first, &firstUs, &nextUs, &period);
+        size_t n = peer->arrived.load(std::memory_order_relaxed);
         uint32_t count = jack_midi_get_event_count(inBuffer);
         for (uint32_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
-            if (jack_midi_event_get(&event, inBuffer, i) == 0)
-                jack_midi_event_write(outBuffer, event.time, event.buffer, event.size);
+            if (jack_midi_event_get(&event, inBuffer, i) != 0)
+                continue;
+            jack_midi_event_write(outBuffer, event.time, event.buffer, event.size);
+            if (n < peer->arrivals.size())
+                peer->arrivals[n++] = {
+                    event.time, static_cast<int64_t>(firstUs + (nextUs - firstUs) * event.time / frames),
+                    event.buffer[0]};
         }
+        peer->arrived.store(n, std::memory_order_release);
         // Several messages at distinct frames of one cycle, and the rest in
         // later cycles.
         size_t next = peer->played.load(std::memory_order_relaxed);
@@ -303,6 +326,65 @@ TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrderAfterTheDeviceVa
     }
     ASSERT_EQ(MidiLibReleaseTracks(), 1);
     MidiLibFreeBlock(block);
+}
+
+// Notes 50 ms apart leave at the frames their times fall on, a fixed
+// latency later, not at the start of the next cycle: a period is 5.33 ms,
+// so they land at offsets all over the cycle, each within a frame or so of
+// where the first note and its tick put it (the margin is the server's
+// smoothing of its clock on a loaded machine).
+TEST_F(EngineJackTest, NotesLandOnTheFramesOfTheirTimes)
+{
+    ConfigureAndConnect(("D0," + KeyText("KV Echo Peer:in") + ";" + KeyText("KV Echo Peer:out")).c_str());
+    ASSERT_TRUE(ConnectionsActive());
+    ASSERT_EQ(MidiLibSetOption(kOptSendClockOff, 0), 1);
+    ASSERT_EQ(MidiLibSetOption(kOptSendRealTimeOff, 0), 1);
+    ASSERT_EQ(MidiLibSetTimebase(120), 1);  // at 120 beats per minute 12 ticks are 50 ms
+    constexpr int kNotes = 50;
+    TrackBuilder b;
+    for (int i = 0; i < kNotes; ++i)
+        b.Raw(i == 0 ? 0 : 6, {0x90, 60, 100}).Raw(6, {0x80, 60, 0});
+    const std::vector<uint8_t> track = b.End();
+    m_peer.arrived.store(0);
+    ASSERT_EQ(MidiLibAllocTracks(1), 1);
+    ASSERT_NE(MidiLibAddTrack(track.data(), static_cast<uint32_t>(track.size()), 1), 0u);
+    ASSERT_EQ(MidiLibGo(), 1) << "error " << PeekError();
+    std::vector<EchoPeer::Arrival> ons;
+    for (int i = 0; i < 1000 && ons.size() < kNotes; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ons.clear();
+        for (size_t k = 0; k < m_peer.arrived.load(std::memory_order_acquire); ++k)
+            if (m_peer.arrivals[k].status == 0x90)
+                ons.push_back(m_peer.arrivals[k]);
+    }
+    MidiLibStop();
+    ASSERT_EQ(ons.size(), static_cast<size_t>(kNotes));
+    int atZero = 0;
+    for (int k = 0; k < kNotes; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(ons[k].us - ons[0].us, k * 50000, 1000);
+        atZero += ons[k].offset == 0;
+    }
+    EXPECT_LT(atZero, kNotes / 4);
+    TakeAll();
+    ASSERT_EQ(MidiLibReleaseTracks(), 1);
+}
+
+// A send is never waited on: messages due far ahead fill the device's
+// buffer, and the next send is refused at once (the engine retries it).
+TEST_F(EngineJackTest, AFullDeviceRefusesASendInsteadOfWaiting)
+{
+    ConfigureAndConnect(("D0," + KeyText("KV Echo Peer:in")).c_str());
+    MidiOut* out = engine.Output(0);
+    ASSERT_NE(out, nullptr);
+    const uint8_t note[3] = {0x90, 60, 100};
+    const int64_t later = engine.NowUs() + 60000000;
+    int accepted = 0;
+    while (accepted < 1000000 && out->SendAt(note, 3, later))
+        ++accepted;
+    EXPECT_GT(accepted, 1000);
+    EXPECT_LT(accepted, 1000000);
+    EXPECT_FALSE(out->Send(note, 3));
 }
 
 }  // namespace
