@@ -81,6 +81,11 @@ std::span<const uint8_t> MeasureMap(Song& song, int track)
     return t.aux;
 }
 
+int32_t LastColumn(Song& song)
+{
+    return ColumnOf(TimeParamsOf(song), SongLength(song));
+}
+
 int32_t DrawnColumns(std::span<const uint8_t> map)
 {
     if (map.empty())

@@ -51,4 +51,33 @@ inline bool EventStartsIn(std::span<const uint8_t> map, int32_t column)
     return column >= 0 && column < DrawnColumns(map) && map[size_t(column)] == kMeasureStarts;
 }
 
+// A cell's mark, as the character of the symbol font the view draws it in
+// (an empty or a filled circle and square).
+enum class CellMark : char {
+    kEmpty = 'w',            // no event starts there, or beyond the track's end
+    kStarts = 'u',           // at least one event starts in the measure
+    kEmptyInSection = 'o',   // as kEmpty, in the From..To section of a selected track
+    kStartsInSection = 'n',  // as kStarts, in the section
+};
+
+// The cell of a track's row in column: inSection when the track is selected
+// and the first tick of the column's measure lies within From..To.
+inline CellMark CellMarkOf(std::span<const uint8_t> map, int32_t column, bool inSection)
+{
+    const bool starts = EventStartsIn(map, column);
+    if (inSection)
+        return starts ? CellMark::kStartsInSection : CellMark::kEmptyInSection;
+    return starts ? CellMark::kStarts : CellMark::kEmpty;
+}
+
+// Whether column's measure starts within from..to.
+inline bool ColumnInSection(const TimeParams& p, int32_t column, Tick from, Tick to)
+{
+    const Tick first = ColumnSpan(p, column).first;
+    return first >= from && first <= to;
+}
+
+// The column of the song's end: the measure of the song's length.
+int32_t LastColumn(Song& song);
+
 }  // namespace kv
