@@ -57,6 +57,8 @@ CSongView::CSongView(CMidiDoc& doc, Clipboard* clipboard) : SongWindow(doc, kSon
         Subscribe(kind);
     m_drag.row = m_drag.anchorRow = doc.song().currentTrack;
     Update(true);
+    // Opened at the measure of the song position.
+    SetFirstColumn(ColumnOf(TimeParamsOf(doc.song()), std::max(doc.NowTime(), 0)));
 }
 
 // --- layout ------------------------------------------------------------------
@@ -503,10 +505,14 @@ void CSongView::OnKey(Key key, bool shift)
 
 // --- play mark ---------------------------------------------------------------
 
+int32_t CSongView::PlayMarkColumn() const
+{
+    return m_playMark >= 0 ? ColumnOf(TimeParamsOf(Document().song()), m_playMark) : -1;
+}
+
 bool CSongView::PlayMarkShown() const
 {
-    return m_markDrawn && m_playMark >= 0 &&
-           ColumnVisible(ColumnOf(TimeParamsOf(Document().song()), m_playMark));
+    return m_markDrawn && m_playMark >= 0 && ColumnVisible(PlayMarkColumn());
 }
 
 void CSongView::OnPlayPosition(int32_t position)

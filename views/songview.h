@@ -134,6 +134,7 @@ public:
     int32_t PlayMark() const { return m_playMark; }
     // The mark's header cell is drawn inverted.
     bool PlayMarkShown() const;
+    int32_t PlayMarkColumn() const;
 
     // --- commands ------------------------------------------------------------
     void OfferContext(ActiveContext& context) const override;
