@@ -261,6 +261,39 @@ void SongViewWidget::DrawMark(QPainter& painter, const QRect& cell, CellMark mar
     }
 }
 
+const QPixmap& SongViewWidget::MarkPixmap(CellMark mark)
+{
+    const QSize size(m_view.Metrics().cellWidth, m_view.RowHeight());
+    const QRgb ink = palette().color(QPalette::WindowText).rgba();
+    if (size != m_markSize || ink != m_markInk) {
+        m_markSize = size;
+        m_markInk = ink;
+        const CellMark marks[4] = {CellMark::kEmpty, CellMark::kStarts, CellMark::kEmptyInSection,
+                                   CellMark::kStartsInSection};
+        const qreal ratio = devicePixelRatioF();
+        for (int i = 0; i < 4; ++i) {
+            QPixmap pixmap(size * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            DrawMark(p, QRect(QPoint(0, 0), size), marks[i]);
+            m_marks[i] = pixmap;
+        }
+    }
+    switch (mark) {
+        case CellMark::kEmpty:
+            return m_marks[0];
+        case CellMark::kStarts:
+            return m_marks[1];
+        case CellMark::kEmptyInSection:
+            return m_marks[2];
+        case CellMark::kStartsInSection:
+            return m_marks[3];
+    }
+    return m_marks[0];
+}
+
 void SongViewWidget::Paint(QPainter& painter)
 {
     const QPalette& pal = palette();
@@ -332,10 +365,10 @@ void SongViewWidget::Paint(QPainter& painter)
         const std::span<const uint8_t> map = MeasureMap(song, row);
         painter.save();
         painter.setClipRect(QRect(nameRight + 1, header + 1, width, height));
-        painter.setRenderHint(QPainter::Antialiasing, true);
         for (int32_t k = 0; k < columns; ++k) {
             const QRect cell = ToQRect(m_view.CellRect(row, first + k));
-            DrawMark(painter, cell, CellMarkOf(map, first + k, t.trackSelected && inSection[size_t(k)]));
+            painter.drawPixmap(cell.topLeft(), MarkPixmap(CellMarkOf(
+                                                   map, first + k, t.trackSelected && inSection[size_t(k)])));
         }
         painter.restore();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 #include <functional>
 
 #include "views/songview.h"
@@ -60,11 +61,17 @@ private:
     void Measure();
     void SyncScrollBars();
     void DrawMark(QPainter& painter, const QRect& cell, CellMark mark);
+    // The four marks drawn once at the cell's size in the text colour; a
+    // frame then copies them instead of drawing a thousand shapes.
+    const QPixmap& MarkPixmap(CellMark mark);
 
     CSongView& m_view;
     SongViewServices m_services;
     QTimer* m_timer;
     bool m_syncing = false;
+    QPixmap m_marks[4];
+    QSize m_markSize;
+    QRgb m_markInk = 0;
 };
 
 }  // namespace kv

@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <memory>
 
 #include "document/tests/docfixture.h"
 #include "song/song.h"
+#include "song/trackstore.h"
 #include "transport/transportcommands.h"
 #include "views/ui/songviewwidget.h"
 
@@ -38,6 +40,15 @@ struct SkinFixture {
     {
         f.doc->SetDefaultSongFile(test::ShippedDefaultSong());
         EXPECT_TRUE(f.doc->OnNewDocument());
+        // A controller 40 measures in, so that there is a song to scroll.
+        Song& song = f.doc->song();
+        EXPECT_EQ(Reserve(song, 1, 1), 0);
+        Event* ev = LockNotes(song, 1, false);
+        ev[0] = Event{};
+        ev[0].time = 40 * 4 * song.timebase;
+        ev[0].status = 0xB0;
+        song.tracks[1].eventCount = 1;
+        Unlock(song, 1, true);
         core = std::make_unique<CSongView>(*f.doc, nullptr);
         SongViewServices services;
         services.runCommand = [this](int32_t id) { commands.push_back(id); };
@@ -72,6 +83,11 @@ TEST(SongViewWidget, PassesClicksAndKeysToTheCore)
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
     QApplication::sendEvent(s.widget.get(), &right);
     EXPECT_EQ(song.to, 3 * measure - 1);
+    // The scroll bars show the core's first column and row.
+    s.core->ScrollToColumn(3);
+    EXPECT_EQ(s.widget->horizontalScrollBar()->value(), s.core->FirstColumn());
+    s.widget->horizontalScrollBar()->setValue(1);
+    EXPECT_EQ(s.core->FirstColumn(), 1);
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     QApplication::sendEvent(s.widget.get(), &space);
     EXPECT_EQ(s.commands, std::vector<int32_t>{kCmdPlayStop});
