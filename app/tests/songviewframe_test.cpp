@@ -1,10 +1,12 @@
 // The song view as the program runs it: opened once from the Window menu,
 // New Track reading as New Measures while it is active, and the keys
-// choosing a section that the Edit commands cut and paste back.
+// choosing a section that the Edit commands cut and paste back, the
+// toolbar's track selector keeping the view's current track.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <utility>
 #include <vector>
@@ -81,6 +83,8 @@ TEST(SongViewInTheProgram, KeysChooseASectionTheEditCommandsCutAndPaste)
     f.ActionNamed("actionCut")->trigger();
     using Marks = std::vector<std::pair<int32_t, int>>;
     EXPECT_EQ(Marked(song, 1), (Marks{{10, 0}, {measure + 10, 2}}));
+    // The edit replaced the song's views; the toolbar still shows the track.
+    EXPECT_EQ(f.findChild<QComboBox*>("selectTrack")->currentIndex(), 1);
     f.RefreshCommands();
     ASSERT_TRUE(f.ActionNamed("actionPaste")->isEnabled());
     f.ActionNamed("actionPaste")->trigger();
