@@ -415,6 +415,15 @@ void CMainFrame::OnUpdate(const CNotify& hint)
     switch (hint.kind) {
         case kNotifySongReplaced:
             RebuildTrackList();
+            // The song view's section edits end in this hint; while it is the
+            // active view the selector keeps showing its current track.
+            if (m_windows && m_windows->ActiveWindow() &&
+                m_windows->ActiveWindow()->ViewType() == kSongView) {
+                m_updatingTracks = true;
+                m_selectTrack->setCurrentIndex(
+                    std::min(m_doc.song().currentTrack, m_selectTrack->count() - 1));
+                m_updatingTracks = false;
+            }
             RefreshTimeFields();
             RefreshTimeSig();
             RefreshTempo();

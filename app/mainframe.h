@@ -191,6 +191,10 @@ private:
     // The event list: its kind, the event dialogs and what its skin reaches.
     void RegisterEventList();
     EvtListServices EventListServices(CEvtList& list);
+    // The song view: its kind and its context menu; New Track reads as New
+    // Measures while it is the active window.
+    void RegisterSongView();
+    void ShowNewTrackText(const SongWindow* window);
     // Opens a track list when none is open: the song always has one.
     void EnsureTrackList();
     // The patch base changed in the preferences.

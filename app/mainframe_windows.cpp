@@ -41,6 +41,7 @@ void CMainFrame::CreateWindowArea()
     connect(m_windows.get(), &SongWindows::windowsChanged, this, &CMainFrame::RefreshCommands);
     RegisterTrackList();
     RegisterEventList();
+    RegisterSongView();
     CreateTrackMenu();
     CreateSongMenu();
 }
@@ -56,6 +57,7 @@ void CMainFrame::ActiveWindowChanged(SongWindow* window)
 {
     m_activeCommands->SetWindow(window);
     m_router.SetActiveWindow(window ? m_activeCommands.get() : nullptr);
+    ShowNewTrackText(window);
     RefreshCommands();
 }
 

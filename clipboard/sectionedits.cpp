@@ -1,6 +1,9 @@
 #include "clipboard/sectionedits.h"
 
+#include <algorithm>
+
 #include "song/song.h"
+#include "song/timemaps.h"
 #include "song/trackstore.h"
 
 namespace kv {
@@ -54,6 +57,34 @@ int32_t DeleteSelectedEvents(Song& song, int track)
 {
     return RemoveEvents(
         song, track, [](const Event& e) { return !e.Selected(); }, [](Event&) { return false; });
+}
+
+int32_t OpenSection(Song& song, int track, Tick from, Tick length)
+{
+    if (length <= 0)
+        return 0;
+    Event* ev = LockNotes(song, track, true);
+    if (!ev)
+        return -1;
+    Track& t = song.tracks[track];
+    // 0x7FFFFFFF is the open end of a range, never a time an Event may reach.
+    constexpr int64_t kLastTick = int64_t(kOpenEnd) - 1;
+    const Event* first = std::lower_bound(ev, ev + t.eventCount, from,
+                                          [](const Event& e, Tick tick) { return e.time < tick; });
+    const int32_t p = int32_t(first - ev);
+    for (int32_t i = p; i < t.eventCount; ++i) {
+        const int64_t end =
+            int64_t(ev[i].time) + length + (ev[i].Kind() == EventKind::NoteOn ? ev[i].value : 0);
+        if (end > kLastTick) {
+            Unlock(song, track, false);
+            return -2;
+        }
+    }
+    for (int32_t i = p; i < t.eventCount; ++i)
+        ev[i].time += length;
+    const int32_t moved = t.eventCount - p;
+    Unlock(song, track, moved > 0);
+    return moved;
 }
 
 }  // namespace kv

@@ -19,5 +19,11 @@ struct Song;
 int32_t DeleteSection(Song& song, int track, Tick from, Tick to);
 // Every selected Event of the track goes, its payload freed.
 int32_t DeleteSelectedEvents(Song& song, int track);
+// Every Event at or after from moves length ticks later, leaving length
+// empty ticks at from (New Measures); notes keep their length. Returns the
+// number of Events moved, -1 when the track's Events cannot be had, and -2,
+// the track left as it was, when a moved Event or the end of a moved note
+// would pass 0x7FFFFFFE.
+int32_t OpenSection(Song& song, int track, Tick from, Tick length);
 
 }  // namespace kv

@@ -157,6 +157,14 @@ void CMidiDoc::TimeSigChanged()
     Notify(10);
 }
 
+void CMidiDoc::ReleaseTimeSigChanges()
+{
+    if (m_timeSigHolds > 0 && --m_timeSigHolds == 0 && m_timeSigHeld) {
+        m_timeSigHeld = false;
+        TimeSigChanged();
+    }
+}
+
 void CMidiDoc::TrackListSelection(int index)
 {
     if (IsTrackIndex(index))

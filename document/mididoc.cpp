@@ -28,7 +28,9 @@ public:
         // A load ends with kind 0, which rebuilds every view anyway.
         if (m_doc.m_loading)
             return;
-        if (changes & kTimeSigMapChanged)
+        if ((changes & kTimeSigMapChanged) && m_doc.m_timeSigHolds > 0)
+            m_doc.m_timeSigHeld = true;
+        else if (changes & kTimeSigMapChanged)
             m_doc.TimeSigChanged();
         if (changes & kKeySigMapChanged)
             m_doc.KeySigChanged();

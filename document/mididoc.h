@@ -139,6 +139,13 @@ public:
     void PitchesChanging(int track);  // 18
     void TempoChanged();              // 19
 
+    // While a hold lasts (holds nest), a rebuilt time-signature map neither
+    // rescans the other tracks nor tells the views (kind 10): a command that
+    // moves the conductor track among many others would otherwise rescan
+    // them all for each step. The last release does the held change once.
+    void HoldTimeSigChanges() { ++m_timeSigHolds; }
+    void ReleaseTimeSigChanges();
+
     // --- main toolbar time fields -------------------------------------------
     enum class TimeField { Now, From, To };
     // A typed or stepped value was committed. While playing it only
@@ -204,6 +211,8 @@ private:
     bool m_autoSaveTitle = false;
     bool m_timeFieldEditing = false;
     int32_t m_now = 0;
+    int m_timeSigHolds = 0;
+    bool m_timeSigHeld = false;
 };
 
 // True for the backup extensions ".bmid" and ".bak", in any case.

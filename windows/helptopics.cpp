@@ -27,6 +27,7 @@ constexpr HelpTopicInfo kTopics[] = {
     {kTopicSelectPatch, "selectpatch.html", "Select Patch", 1},
     {kTopicEventList, "eventlist.html", "Event list", 1},
     {kTopicEventDialogs, "eventdialogs.html", "Event dialogs", 1},
+    {kTopicSongView, "songview.html", "Song view", 1},
     {kTopicPreferences, "preferences.html", "Options Preferences", 0},
     {kTopicPatchNames, "patchnames.html", "Patch Names", 1},
     {kTopicTipOfTheDay, "tipoftheday.html", "Tip of the Day", 1},
@@ -153,7 +154,7 @@ constexpr struct {
     int32_t topic;
 } kViewTopics[] = {
     {kTrkList, kTopicTrackList},      {kEvtList, kTopicEventList},      {kPiano, kTopicSongWindows},
-    {kKeyboard, kTopicSongWindows},   {kSongView, kTopicSongWindows},   {kScore, kTopicSongWindows},
+    {kKeyboard, kTopicSongWindows},   {kSongView, kTopicSongView},      {kScore, kTopicSongWindows},
     {kStepRecord, kTopicSongWindows}, {kController, kTopicSongWindows}, {kMixer, kTopicSongWindows},
     {kDrumView, kTopicSongWindows},
 };

@@ -2,8 +2,12 @@
 // hand (not a test): the main window with a song and its track list, the
 // manual, in the light or the Fusion dark palette.
 //   kv_screens OUTDIR [--dark] [SONG]
-// Writes OUTDIR/main-light.png and OUTDIR/help-light.png (or -dark).
+// Writes OUTDIR/main-light.png, OUTDIR/songview-light.png (the song view
+// with a section selected by a drag over its cells) and OUTDIR/help-light.png
+// (or -dark).
+#include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QStyleFactory>
 #include <cstdio>
@@ -18,6 +22,8 @@
 #include "controls/ui/tests/darkpalette.h"
 #include "platform/memorysettings.h"
 #include "settings/programfolder.h"
+#include "views/songview.h"
+#include "views/ui/songviewwidget.h"
 #include "windows/helptopics.h"
 
 namespace {
@@ -67,6 +73,28 @@ int main(int argc, char** argv)
     frame.resize(1280, 800);
     Settle();
     frame.grab().save(QString::fromStdString(out + "/main-" + mode + ".png"));
+
+    if (QAction* open = frame.findChild<QAction*>("actionSongView"))
+        open->trigger();
+    Settle();
+    if (auto* view = frame.findChild<kv::SongViewWidget*>("songView")) {
+        // A drag from the cell of measure 3 of track 2 to measure 6 of track 4.
+        const auto centre = [&](int row, int column) {
+            const kv::ViewRect r = view->View().CellRect(row, column);
+            return QPointF(r.x + r.width / 2.0, r.y + r.height / 2.0);
+        };
+        QWidget* port = view->viewport();
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, port->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(port, &e);
+        };
+        send(QEvent::MouseButtonPress, centre(2, 2), Qt::LeftButton);
+        send(QEvent::MouseMove, centre(4, 5), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, centre(4, 5), Qt::NoButton);
+        program.doc().PlayState(8 * 480 + 30);
+        Settle();
+        frame.grab().save(QString::fromStdString(out + "/songview-" + mode + ".png"));
+    }
 
     frame.Help()->ShowTopic(kv::kTopicTrackList);
     Settle();

@@ -49,26 +49,6 @@ int Usage()
     return kExitUsage;
 }
 
-// The song document as the program holds it, with its messages on the
-// terminal. Nothing of the user's is touched: no automatic save file, no
-// backups, no timers that run.
-struct ToolDoc {
-    ConsoleMessages messages;
-    Settings settings;
-    SimulatedTime time;
-    SimulatedTimer timer{time};
-    std::unique_ptr<CMidiDoc> doc;
-
-    ToolDoc()
-    {
-        settings.useBAK = false;
-        settings.autoSaveOn = false;
-        settings.autoSaveFile.clear();
-        doc = std::make_unique<CMidiDoc>(messages, settings, time, timer);
-    }
-    Song& song() { return doc->song(); }
-};
-
 bool ParseNumber(const char* text, long lo, long hi, long& out)
 {
     char* end = nullptr;

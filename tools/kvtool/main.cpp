@@ -6,6 +6,7 @@
 #include "tools/kvtool/cmd_clip.h"
 #include "tools/kvtool/cmd_commands.h"
 #include "tools/kvtool/cmd_engine.h"
+#include "tools/kvtool/cmd_section.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
 
@@ -60,6 +61,10 @@ constexpr Command kCommands[] = {
     {"commands", "", "the program's commands: id, menu, key and prompt", RunCommands},
     {"clip", "copy|copy-section|info|paste-tracks|paste-section ...",
      "clipboard copy and paste through clipboard files (.kvc)", RunClip},
+    {"section", "cut|copy|clear|delete|insert|paste SONG ...",
+     "the song view's section edits on the listed tracks' From..To", RunSection},
+    {"measures", "SONG [--tracks LIST --from TICK --to TICK]", "the song view's cells of every track",
+     RunMeasures},
 };
 
 void PrintHelp(std::FILE* out)
