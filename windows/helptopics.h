@@ -34,7 +34,7 @@ enum HelpTopic : int32_t {
     kTopicSelectPatch = 32,
     kTopicEventList = 33,
     kTopicEventDialogs = 34,
-    kTopicSongView = 35,
+    kTopicSongView = 36,
     kTopicPreferences = 40,
     kTopicPatchNames = 41,
     kTopicTipOfTheDay = 42,
