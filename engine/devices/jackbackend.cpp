@@ -55,6 +55,14 @@ public:
     }
     ~JackOut() override
     {
+        // What was sent last (a run's Stop, the note-offs and resets after
+        // it) still goes out: the process thread empties the ring within a
+        // cycle or two of its due time, and a server that stopped running
+        // is not waited for.
+        for (int i = 0; i < 200 && m_backend.m_alive.load(std::memory_order_acquire) && m_ring != nullptr &&
+                        jack_ringbuffer_read_space(m_ring) > 0;
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_backend.Detach(this);
         if (m_backend.m_client != nullptr)
             jack_port_unregister(m_backend.m_client, m_port);

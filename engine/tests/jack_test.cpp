@@ -387,5 +387,23 @@ TEST_F(EngineJackTest, AFullDeviceRefusesASendInsteadOfWaiting)
     EXPECT_FALSE(out->Send(note, 3));
 }
 
+// What is sent last before the device closes (a run's Stop and the resets
+// after it) still reaches the port.
+TEST_F(EngineJackTest, MessagesSentJustBeforeClosingStillArrive)
+{
+    ConfigureAndConnect(("D0," + KeyText("KV Echo Peer:in") + ";" + KeyText("KV Echo Peer:out")).c_str());
+    ASSERT_TRUE(ConnectionsActive());
+    m_peer.arrived.store(0);
+    for (uint8_t channel = 0; channel < 16; ++channel)
+        ASSERT_EQ(MidiLibSendShort(0xB0 | channel, 123, 0), 1);
+    // Configuring again closes every device.
+    ASSERT_EQ(MidiLibDisconnect(), 1);
+    ASSERT_EQ(MidiLibReconfigure("D0,0"), 1) << "error " << PeekError();
+    size_t controllers = 0;
+    for (size_t k = 0; k < m_peer.arrived.load(std::memory_order_acquire); ++k)
+        controllers += (m_peer.arrivals[k].status & 0xF0) == 0xB0;
+    EXPECT_EQ(controllers, 16u);
+}
+
 }  // namespace
 }  // namespace kv::engine::testing
