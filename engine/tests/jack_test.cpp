@@ -388,21 +388,27 @@ TEST_F(EngineJackTest, AFullDeviceRefusesASendInsteadOfWaiting)
 }
 
 // What is sent last before the device closes (a run's Stop and the resets
-// after it) still reaches the port.
+// after it, due a moment ahead) still reaches the port. Key pressures stand
+// for them here: the engine sends none of its own.
 TEST_F(EngineJackTest, MessagesSentJustBeforeClosingStillArrive)
 {
     ConfigureAndConnect(("D0," + KeyText("KV Echo Peer:in") + ";" + KeyText("KV Echo Peer:out")).c_str());
     ASSERT_TRUE(ConnectionsActive());
     m_peer.arrived.store(0);
-    for (uint8_t channel = 0; channel < 16; ++channel)
-        ASSERT_EQ(MidiLibSendShort(0xB0 | channel, 123, 0), 1);
+    MidiOut* out = engine.Output(0);
+    ASSERT_NE(out, nullptr);
+    const int64_t soon = engine.NowUs() + 30000;
+    for (uint8_t channel = 0; channel < 16; ++channel) {
+        const uint8_t pressure[3] = {static_cast<uint8_t>(0xA0 | channel), 60, 1};
+        ASSERT_TRUE(out->SendAt(pressure, 3, soon));
+    }
     // Configuring again closes every device.
     ASSERT_EQ(MidiLibDisconnect(), 1);
     ASSERT_EQ(MidiLibReconfigure("D0,0"), 1) << "error " << PeekError();
-    size_t controllers = 0;
+    size_t pressures = 0;
     for (size_t k = 0; k < m_peer.arrived.load(std::memory_order_acquire); ++k)
-        controllers += (m_peer.arrivals[k].status & 0xF0) == 0xB0;
-    EXPECT_EQ(controllers, 16u);
+        pressures += (m_peer.arrivals[k].status & 0xF0) == 0xA0;
+    EXPECT_EQ(pressures, 16u);
 }
 
 }  // namespace
