@@ -63,6 +63,11 @@ public:
                         jack_ringbuffer_read_space(m_ring) > 0;
              ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A port's buffer keeps what was last written in it: a cycle has to
+        // empty it before the port leaves the process thread, or the server
+        // would hand the same messages on again until it is unregistered.
+        m_closing.store(true, std::memory_order_release);
+        m_backend.WaitForCycle();
         m_backend.Detach(this);
         if (m_backend.m_client != nullptr)
             jack_port_unregister(m_backend.m_client, m_port);
@@ -101,6 +106,8 @@ public:
     {
         void* buffer = jack_port_get_buffer(m_port, c.frames);
         jack_midi_clear_buffer(buffer);
+        if (m_closing.load(std::memory_order_acquire))
+            return;
         int32_t floor = 0;
         bool wrote = false;
         for (;;) {
@@ -136,6 +143,7 @@ private:
     jack_port_t* m_port;
     jack_ringbuffer_t* m_ring;
     std::atomic_flag m_writing = ATOMIC_FLAG_INIT;
+    std::atomic<bool> m_closing{false};
 };
 
 // --- inputs

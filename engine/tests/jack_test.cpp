@@ -388,12 +388,13 @@ TEST_F(EngineJackTest, AFullDeviceRefusesASendInsteadOfWaiting)
 }
 
 // What is sent last before the device closes (a run's Stop and the resets
-// after it, due a moment ahead) still reaches the port. Key pressures stand
+// after it, due a moment ahead) still reaches the port, once. Key pressures stand
 // for them here: the engine sends none of its own.
 TEST_F(EngineJackTest, MessagesSentJustBeforeClosingStillArrive)
 {
     ConfigureAndConnect(("D0," + KeyText("KV Echo Peer:in") + ";" + KeyText("KV Echo Peer:out")).c_str());
     ASSERT_TRUE(ConnectionsActive());
+    ASSERT_EQ(MidiLibSetFlag(kFlagThru, 0), 1);  // the peer echoes: no loop back out
     m_peer.arrived.store(0);
     MidiOut* out = engine.Output(0);
     ASSERT_NE(out, nullptr);
