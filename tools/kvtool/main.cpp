@@ -7,6 +7,7 @@
 #include "tools/kvtool/cmd_commands.h"
 #include "tools/kvtool/cmd_engine.h"
 #include "tools/kvtool/cmd_song.h"
+#include "tools/kvtool/cmd_sysex.h"
 #include "tools/kvtool/command.h"
 
 namespace kv::tool {
@@ -54,6 +55,8 @@ constexpr Command kCommands[] = {
     {"commands", "", "the program's commands: id, menu, key and prompt", RunCommands},
     {"clip", "copy|copy-section|info|paste-tracks|paste-section ...",
      "clipboard copy and paste through clipboard files (.kvc)", RunClip},
+    {"sysex", "send|receive|filter|import ...",
+     "the system exclusive librarian's send, receive and Filter, and Import System Exclusive", RunSysEx},
 };
 
 void PrintHelp(std::FILE* out)
