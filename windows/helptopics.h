@@ -37,6 +37,7 @@ enum HelpTopic : int32_t {
     kTopicPatchNames = 41,
     kTopicTipOfTheDay = 42,
     kTopicAbout = 43,
+    kTopicSysEx = 44,
     kTopicMidiSetup = 50,
     kTopicSynchronisation = 51,
     kTopicKvtool = 60,
@@ -101,6 +102,9 @@ enum HelpDialog : int32_t {
     kDlgEvtListProperties = 33,
     kDlgPasteSelection = 34,
     kDlgExportAudio = 35,
+    kDlgSysExLibrarian = 36,
+    kDlgSysExCustomize = 37,
+    kDlgSysExImport = 38,
     // The recording dialogs, by their dialog numbers.
     kDlgRecordResult = 144,
     kDlgPunchIn = 188,
