@@ -3,6 +3,9 @@
 
 #include "eventdialogs/sysimportform.h"
 #include "song/song.h"
+#include "song/songreset.h"
+
+#include <memory>
 #include "song/mapbuild.h"
 
 namespace kv {
@@ -10,8 +13,12 @@ namespace {
 
 TEST(SysExImportForm, StartsFromTheLastImportAndAnEighthOfAQuarter)
 {
-    Song song;
-    const TimeParams p = TimeParamsOf(song);
+    // Songs are large: on the heap, with their maps built.
+    auto song = std::make_unique<Song>();
+    TimeMapBuilder maps;
+    song->timeMaps = &maps;
+    ResetSong(*song);
+    const TimeParams p = TimeParamsOf(*song);
     SysExImportForm first(SysExImportTimes{}, 120, p);
     EXPECT_EQ(first.Time(SysExImportForm::kFirst).value, 0);
     EXPECT_EQ(first.Time(SysExImportForm::kInterval).value, 15);

@@ -19,14 +19,20 @@
 namespace kv {
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "sysexdialogs_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// The application lives until the process ends: destroyed among the other
+// statics at exit it would outlive what it refers to.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "kv_sysex_ui_tests";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr)
+            new QApplication(argc, argv);
+    }
+};
+testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 template <typename T>
 T* Find(QWidget& dialog, const char* name)
@@ -38,7 +44,6 @@ T* Find(QWidget& dialog, const char* name)
 
 TEST(SysExLibrarianDialog, ReceiveTurnsIntoStopAndDoneWaitsForIt)
 {
-    App();
     std::vector<uint8_t> block(64);
     SysExBuffer buffer(block.data(), block.size());
     test::FakeEngine engine;
@@ -68,7 +73,6 @@ TEST(SysExLibrarianDialog, ReceiveTurnsIntoStopAndDoneWaitsForIt)
 
 TEST(SysExCustomizeDialog, AFaultyEntryKeepsTheListOnItAndOkWrites)
 {
-    App();
     SysExCustomize form({{"A", {0xF0, 1, 0xF7}}, {"B", {0xF0, 2, 0xF7}}}, SysExSettings{}, 2);
     MemorySettings store;
     SysExCustomizeDialog dialog(form, store);
