@@ -11,6 +11,7 @@
 #include "document/startup.h"
 #include "render/exportform.h"
 #include "settings/settings.h"
+#include "sysex/sysimport.h"
 #include "windows/commandrouter.h"
 
 class QAction;
@@ -247,6 +248,12 @@ private:
     // File Export Audio: the song rendered by kvtool in a process of its
     // own (its engine on simulated time), with progress and Cancel.
     void ExportAudio();
+    // The system exclusive librarian, its Customize dialog and Import System
+    // Exclusive into the current track (app/mainframe_sysex.cpp).
+    bool SysExAllowed() const;
+    void SysExLibrarian();
+    void SysExCustomize();
+    void ImportSysEx();
     bool RunRender(const std::vector<std::string>& arguments, const std::string& target);
     // Record without a record input: until the MIDI Configure sheet, the
     // input devices are offered and the one chosen becomes the record input.
@@ -277,6 +284,8 @@ private:
     TipDialog* m_tips = nullptr;
     RecentFiles m_recent;
     Settings m_storedSettings;
+    // Import System Exclusive's times, kept for the program run.
+    SysExImportTimes m_sysExImportTimes;
     std::unique_ptr<PatchLibrary> m_patches;
     ProgramTransport* m_transport = nullptr;
     CommandRouter m_router;

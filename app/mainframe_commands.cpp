@@ -92,6 +92,11 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
             return CommandState{true, false};
         case kCmdEditSaveClipboard:
             return CommandState{m_clipboardHasMidi || m_clipboardHasSection, false};
+        case kCmdSysExLibrarian:
+        case kCmdSysExCustomize:
+            return CommandState{SysExAllowed(), false};
+        case kCmdEventImportSysEx:
+            return CommandState{!m_transport || !m_transport->Core().IsRecording(), false};
         case kCmdHelpTopics:
         case kCmdContextHelp:
         case kCmdHelp:
@@ -162,6 +167,15 @@ void CMainFrame::RunCommand(int32_t id)
             return;
         case kCmdFileExportAudio:
             ExportAudio();
+            return;
+        case kCmdSysExLibrarian:
+            SysExLibrarian();
+            return;
+        case kCmdSysExCustomize:
+            SysExCustomize();
+            return;
+        case kCmdEventImportSysEx:
+            ImportSysEx();
             return;
         case kCmdAbout:
             About();

@@ -10,6 +10,7 @@
 #include "engine/devices/rtmidibackend.h"
 #include "engine/devices/virtualports.h"
 #include "engine/errors.h"
+#include "engine/patchcache.h"
 #include "engine/player.h"
 #include "engine/recorder.h"
 
@@ -603,6 +604,7 @@ void Engine::Shutdown()
     if (State() != kIdle)
         EndConnection();
     Player::Get().Reset();
+    PatchCache::Get().Free();
     CancelWindowTimers();
     CloseDevices();
     m_config.Clear();

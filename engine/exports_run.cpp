@@ -1,13 +1,15 @@
-// Run exports: state checks and argument ranges here, playback in Player.
-// The system exclusive pools are not here yet: those calls fail with
-// error 24.
+// Run exports: state checks and argument ranges here, playback in Player,
+// system exclusive output in SysExOut and the patch-cache tables in
+// PatchCache.
 
 #include "engine/blocks.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/exports.h"
+#include "engine/patchcache.h"
 #include "engine/player.h"
 #include "engine/recorder.h"
+#include "engine/sysexout.h"
 
 namespace kv::engine {
 
@@ -67,9 +69,13 @@ bool SendShortTo(int port, int32_t status, int32_t data1, int32_t data2, int32_t
     return true;
 }
 
+// A one-off message is copied into a buffer of its own size; beyond this
+// it is no dump but a wrong count.
+constexpr uint32_t kMaxOneOff = 1u << 24;
+
 bool ValidSysEx(const void* data, uint32_t count)
 {
-    if (data == nullptr || count < 2)
+    if (data == nullptr || count < 2 || count > kMaxOneOff)
         return false;
     auto* bytes = static_cast<const uint8_t*>(data);
     return bytes[0] == 0xF0;
@@ -264,25 +270,40 @@ int32_t MidiLibSendSysEx(const void* data, uint32_t count)
         return Fail(kErrCannotStop);
     if (!ValidSysEx(data, count))
         return Fail(kErrInvalidRequest);
-    if (count > static_cast<uint32_t>(engine.Set().outSysExSize))
-        return Fail(kErrSysExTooLong);
-    if (!engine.SendToPort(engine.RolePort(kSysExPort), static_cast<const uint8_t*>(data), count))
-        return Fail(kErrRetry);
-    Recorder::Get().RecordSentSysEx(static_cast<const uint8_t*>(data), count);
+    if (int32_t error = SysExOut::Get().SendOneOff(engine.RolePort(kSysExPort),
+                                                   static_cast<const uint8_t*>(data), count, true))
+        return Fail(error);
     return 1;
 }
 
-int32_t MidiLibSendSysExToPort(uint32_t, int32_t port, const void* data, uint32_t count)
+int32_t MidiLibSendSysExToPort(uint32_t window, int32_t port, const void* data, uint32_t count)
 {
     Engine& engine = Engine::Get();
     if (!engine.RequireConfigured())
         return 0;
     if (port < 0 || port >= engine.OutputCount() || !ValidSysEx(data, count))
         return Fail(kErrInvalidRequest);
-    if (count > static_cast<uint32_t>(engine.Set().outSysExSize))
-        return Fail(kErrSysExTooLong);
-    if (!engine.SendToPort(port, static_cast<const uint8_t*>(data), count))
-        return Fail(kErrRetry);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int32_t state = engine.State();
+    if (state == kConnected) {
+        // The system exclusive port is the given one for the time of the call.
+        int former = engine.RolePort(kSysExPort);
+        engine.SetRolePort(kSysExPort, port);
+        int32_t result = MidiLibSendSysEx(data, count);
+        engine.SetRolePort(kSysExPort, former);
+        return result;
+    }
+    if (state == kIdle) {
+        if (!engine.IsWindow(window))
+            return Fail(kErrInvalidRequest);
+        // The window stays the engine's window afterwards.
+        engine.SetWindow(window);
+    } else if ((engine.Window() == 0 || !engine.IsWindow(engine.Window())) &&
+               !engine.Set().Flag(kFlagQueueMode)) {
+        return Fail(kErrCannotStop);
+    }
+    if (int32_t error = SysExOut::Get().SendOneOff(port, bytes, count, false))
+        return Fail(error);
     return 1;
 }
 
@@ -307,13 +328,15 @@ int32_t MidiLibSendBytesToPort(int32_t port, const void* data, uint32_t count)
     return 1;
 }
 
-int32_t MidiLibGetPatchCache(int32_t port, int32_t, void* buffer, int32_t length)
+int32_t MidiLibGetPatchCache(int32_t port, int32_t read, void* buffer, int32_t length)
 {
     if (!Check(kRunning | kNotRaw))
         return 0;
-    if (port < 0 || port >= Engine::Get().OutputCount() || buffer == nullptr || length <= 0)
+    if (port < 0 || port >= Engine::Get().OutputCount())
         return Fail(kErrInvalidRequest);
-    return Fail(kErrNotAvailable);
+    if (int32_t error = PatchCache::Get().Read(port, read != 0, buffer, length))
+        return Fail(error);
+    return 1;
 }
 
 }  // namespace kv::engine

@@ -10,7 +10,9 @@
 #include "engine/blocks.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
+#include "engine/patchcache.h"
 #include "engine/recorder.h"
+#include "engine/sysexout.h"
 
 namespace kv::engine {
 
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int64_t kIdleWakeUs = 50000;  // a run with nothing due still re-wakes the window
 constexpr int64_t kRetryUs = 1000;      // a busy device is tried again after a millisecond
-constexpr size_t kSysExScratch = 1u << 20;
 
 int Clamp(int v, int low, int high)
 {
@@ -29,10 +30,6 @@ uint32_t Pack(uint8_t status, uint8_t data1, uint8_t data2)
 {
     return status | (uint32_t{data1} << 8) | (uint32_t{data2} << 16);
 }
-
-// System exclusive of a played track goes out whole in one send, so it is
-// assembled here once; sized like the largest output buffer the options allow.
-uint8_t g_sysex[kSysExScratch];
 
 }  // namespace
 
@@ -161,19 +158,9 @@ void Player::ReportPlayed(const PlayTrack& t, uint32_t value)
 // Real-time: no allocation, no lock, no wait.
 void Player::SendSysEx(const PlayTrack& t, const TrackEvent& e)
 {
-    size_t n = 0;
-    if (e.status == 0xF0)
-        g_sysex[n++] = 0xF0;
-    if (e.length + n > std::min<size_t>(kSysExScratch, m_engine.Set().outSysExSize)) {
-        SetError(kErrSysExTooLong);
-        return;
-    }
-    if (e.length == 0 && n == 0)
-        return;
-    memcpy(g_sysex + n, e.data, e.length);
     // The rings carry short messages only: what was queued before goes first.
     m_queues.Drain(m_engine);
-    m_engine.SendToPort(t.port, g_sysex, n + e.length);
+    SysExOut::Get().Play(t.port, e.status, e.data, e.length);
 }
 
 // Real-time: no allocation, no lock, no wait.
@@ -296,6 +283,10 @@ int32_t Player::Go()
     m_positionSet.store(false, std::memory_order_relaxed);
     m_positionMs.store(0, std::memory_order_relaxed);
     m_commandHead.store(m_commandTail.load(std::memory_order_acquire), std::memory_order_release);
+    SysExOut::Get().ClearPending();
+    // Patches load before the clock starts; a partial load (error 25) does
+    // not keep the run from starting.
+    PatchCache::Get().CacheForRun();
 
     int slot = engine.Timers().Claim(&Player::TimerFired, this);
     if (slot < 0) {
@@ -535,7 +526,9 @@ void Player::OnTimer(int64_t clockNow)
         StopSequence(now);
         return;
     }
-    if (m_queues.Drain(engine)) {
+    // A dump waiting for a buffer holds everything back: no clock, click or
+    // event leaves before it.
+    if (m_queues.Drain(engine) || !SysExOut::Get().Retry()) {
         engine.Timers().Arm(m_slot.load(std::memory_order_relaxed), now + kRetryUs);
         return;
     }
@@ -591,7 +584,7 @@ void Player::OnTimer(int64_t clockNow)
         int64_t offUs = offTick == kNever ? kNever : TickUs(offTick);
         int64_t eventUs = m_current < 0 ? kNever : m_nextEventUs;
         int64_t due = std::min({m_nextClockUs, offUs, eventUs});
-        if (due > now)
+        if (due > now || SysExOut::Get().Pending())
             break;
         m_queues.SetPlaybackDue(ClockUs(due));
         if (m_nextClockUs == due) {
@@ -620,8 +613,8 @@ void Player::Rearm(int64_t now)
     int64_t deadline =
         std::min({m_nextClockUs, m_current < 0 ? kNever : m_nextEventUs,
                   offTick == kNever ? kNever : TickUs(offTick), m_nextPositionUs, now + kIdleWakeUs});
-    if (!m_queues.Empty())
-        deadline = now + kRetryUs;  // a device refused: try again in a millisecond
+    if (!m_queues.Empty() || SysExOut::Get().Pending())
+        deadline = now + kRetryUs;  // a device refused or no buffer: try again in a millisecond
     if (m_engine.Run().stopRequested.load(std::memory_order_acquire))
         deadline = now;
     m_engine.Timers().Arm(slot, ClockUs(std::max(deadline, now)));

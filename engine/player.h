@@ -172,6 +172,7 @@ private:
     bool Transform(const PlayTrack& t, const TrackEvent& e, uint32_t* message) const;
     void ReportPlayed(const PlayTrack& t, uint32_t value);
     void SendSysEx(const PlayTrack& t, const TrackEvent& e);
+    void ChaseSysEx(const PlayTrack& t, const TrackEvent& e);
     void PlayMeta(PlayTrack& t, const TrackEvent& e, bool chasing);
     void ConductorMeta(PlayTrack& t, const TrackEvent& e);
     void NextDelta(PlayTrack& t);

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/blocks.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
+#include "engine/patchcache.h"
 #include "engine/player.h"
+#include "engine/sysexout.h"
 
 namespace kv::engine {
 
@@ -161,6 +164,9 @@ uint32_t Player::AddTrack(const void* data, uint32_t count, int32_t trackId)
         t.port = m_engine.Set().defaultTrackPort.load(std::memory_order_acquire);
     if (t.port < 0 || t.port >= m_engine.OutputCount())
         t.port = 0;
+    if (n == 0)
+        SysExOut::Get().AllocatePools();
+    PatchCache::Get().RequestTrack(t);
     Chase(t, m_engine.Set().startTicks.load(std::memory_order_acquire));
     return handle;
 }
@@ -207,6 +213,29 @@ void Player::ChaseEnd(PlayTrack& t, ChaseState& state, bool playing)
     state.cached = 0;
 }
 
+// A dump chased while stopped goes out as a one-off message on the
+// track's port, which stays the system exclusive port afterwards; it is
+// not recorded as sent.
+void Player::ChaseSysEx(const PlayTrack& t, const TrackEvent& e)
+{
+    std::vector<uint8_t> copy;
+    try {
+        copy.reserve(e.length + 1);
+    } catch (const std::bad_alloc&) {
+        SetError(kErrMemory);
+        return;
+    }
+    if (e.status == 0xF0)
+        copy.push_back(0xF0);
+    copy.insert(copy.end(), e.data, e.data + e.length);
+    if (copy.empty())
+        return;
+    m_engine.SetRolePort(kSysExPort, t.port);
+    if (int32_t error =
+            SysExOut::Get().SendOneOff(t.port, copy.data(), static_cast<uint32_t>(copy.size()), false))
+        SetError(error);
+}
+
 // Real-time: no allocation, no lock, no wait.
 void Player::ChaseEvent(PlayTrack& t, const TrackEvent& e, ChaseState& state, bool playing)
 {
@@ -224,8 +253,12 @@ void Player::ChaseEvent(PlayTrack& t, const TrackEvent& e, ChaseState& state, bo
         if (Flag(kFlagChaseNotify))
             ReportPlayed(t, message);
     } else if (e.kind == TrackEvent::kSysEx) {
-        if (Flag(kFlagChaseSysEx) && !(t.filter & 0x80))
-            SendSysEx(t, e);
+        if (Flag(kFlagChaseSysEx) && !(t.filter & 0x80)) {
+            if (playing)
+                SendSysEx(t, e);
+            else
+                ChaseSysEx(t, e);
+        }
     } else {
         PlayMeta(t, e, true);
     }
@@ -507,6 +540,8 @@ int32_t Player::ReleaseTracks()
         }
     }
     DrainOrRetry();
+    SysExOut::Get().ReleasePools();
+    PatchCache::Get().Clear();
     m_tracks.reset();
     m_capacity = 0;
     m_count.store(0, std::memory_order_release);

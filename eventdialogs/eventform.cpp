@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "eventdialogs/hextext.h"
 #include "platform/messages.h"
 #include "song/mapbuild.h"
 #include "song/song.h"
 #include "song/timetext.h"
+#include "sysex/hextext.h"
 #include "trackops/controllernames.h"
 
 namespace kv {

@@ -45,23 +45,25 @@ MAY_INCLUDE = {
     "libraries": "strings platform controls song files engine settings document",
     "trackops": "strings platform controls song files engine settings document",
     "clipboard": "strings platform controls song files engine settings document",
+    # The system exclusive librarian and the import of dump files into a track.
+    "sysex": "strings platform controls song files engine settings document transport",
     # Rendering a song to an audio file: the transport on simulated time.
     "render": "strings platform controls song files engine settings document transport",
     "windows": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard",
+    "clipboard sysex",
     # The event dialogs and the Event menu's edits: every event window opens them.
     "eventdialogs": "strings platform controls song files engine settings document transport libraries "
-    "trackops clipboard windows",
+    "trackops clipboard sysex windows",
     "views": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows eventdialogs",
+    "clipboard sysex windows eventdialogs",
     "editors": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows eventdialogs",
+    "clipboard sysex windows eventdialogs",
     "score": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard windows eventdialogs",
+    "clipboard sysex windows eventdialogs",
     "app": "strings platform controls song files engine settings document transport libraries trackops "
-    "clipboard render windows eventdialogs views editors score",
+    "clipboard sysex render windows eventdialogs views editors score",
     "tools/kvtool": "strings platform controls song files engine settings document transport libraries "
-    "trackops clipboard render windows eventdialogs views editors score",
+    "trackops clipboard sysex render windows eventdialogs views editors score",
     # Build helpers linked into test and fuzz programs.
     "cmake": "",
 }

@@ -10,6 +10,7 @@
 #include "song/timebase.h"
 #include "song/timeconvert.h"
 #include "song/timetext.h"
+#include "transport/patchwarning.h"
 #include "transport/recordresult.h"
 #include "transport/recordtake.h"
 #include "transport/resets.h"
@@ -319,6 +320,8 @@ bool Transport::StartRun(int32_t startAt, int32_t position)
             return false;
         }
     }
+    if (m_settings.warnCache)
+        WarnUncachedPatches(m_engine, m_messages, m_settings.patchBse);
     if (m_settings.updateTimer >= 10)
         lib.SetPositionTimer(uint32_t(m_settings.updateTimer));
     if (m_recording) {

@@ -81,6 +81,9 @@ constexpr CommandInfo kBeforeTransport[] = {
      "kv-event-arpeggio", "Spread the selected events in time"},
     {kCmdEventTieNotes, kEvent, "Tie N&otes", nullptr, false, false, "actionEventTieNotes", "kv-event-tie",
      "Join the selected notes of one key into one note"},
+    {kCmdEventImportSysEx, kEvent, "&Import System Exclusive...", nullptr, false, true,
+     "actionEventImportSysEx", "kv-sysex-import",
+     "Put every message of a system exclusive file into the current track"},
     {kCmdSetFromTime, kEvent, "Set &From Time\tF11", "F11", false, true, "actionSetFromTime", "kv-set-from",
      "Set the From time to the current event's time"},
     {kCmdSetToTime, kEvent, "Set To Ti&me\tF12", "F12", false, false, "actionSetToTime", "kv-set-to",
@@ -143,6 +146,10 @@ constexpr CommandInfo kBeforeTransport[] = {
      "preferences-system", "Change the program's preferences"},
     {kCmdPatchNames, kOptions, "Patch &Names...", nullptr, false, false, "actionPatchNames", "kv-patch-names",
      "Choose the patch names of each port and channel"},
+    {kCmdSysExLibrarian, kOptions, "&System Exclusive...", nullptr, false, true, "actionSysExLibrarian",
+     "kv-sysex-librarian", "Receive, keep and send an instrument's bulk dumps"},
+    {kCmdSysExCustomize, kOptions, "System E&xclusive Customize...", nullptr, false, false,
+     "actionSysExCustomize", "kv-sysex-customize", "Edit the dump requests and the librarian's settings"},
 };
 
 // The menus after the Transport menu.

@@ -57,6 +57,10 @@ enum ProgramCommand : int32_t {
     kCmdEditSaveClipboard = 32924,
     kCmdEditLoadClipboard = 32925,
     kCmdFileExportAudio = 32926,
+    // The system exclusive librarian and the import of dump files.
+    kCmdSysExLibrarian = 32927,
+    kCmdSysExCustomize = 32928,
+    kCmdEventImportSysEx = 32929,
     // The Event menu of the event windows, on their track sets.
     kCmdEventEdit = 32970,
     kCmdEventInsert = 32971,

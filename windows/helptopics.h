@@ -39,6 +39,7 @@ enum HelpTopic : int32_t {
     kTopicPatchNames = 41,
     kTopicTipOfTheDay = 42,
     kTopicAbout = 43,
+    kTopicSysEx = 44,
     kTopicMidiSetup = 50,
     kTopicSynchronisation = 51,
     kTopicKvtool = 60,
@@ -109,6 +110,9 @@ enum HelpDialog : int32_t {
     kDlgWavePreparation = 82,
     kDlgRolPatches = 83,
     kDlgImportRol = 84,
+    kDlgSysExLibrarian = 36,
+    kDlgSysExCustomize = 37,
+    kDlgSysExImport = 38,
     // The recording dialogs, by their dialog numbers.
     kDlgRecordResult = 144,
     kDlgPunchIn = 188,

@@ -112,6 +112,9 @@ const IconInfo kIcons[] = {
     Drawn("kv-track-transpose", "kelvane/kv-track-transpose.svg"),
     // The Options menu.
     Drawn("kv-patch-names", "kelvane/kv-patch-names.svg"),
+    Drawn("kv-sysex-librarian", "kelvane/kv-sysex-librarian.svg"),
+    Drawn("kv-sysex-customize", "kelvane/kv-sysex-customize.svg"),
+    Drawn("kv-sysex-import", "kelvane/kv-sysex-import.svg"),
     // The transport's keys and switches.
     Drawn("kv-play-stop", "kelvane/kv-play-stop.svg"),
     Drawn("kv-jump-from", "kelvane/kv-jump-from.svg"),

@@ -39,6 +39,25 @@ public:
     // stream that is still starting holds early messages back and then plays
     // them together, so a run's clock waits for this. Real-time.
     virtual bool Ready() const { return true; }
+    // A system exclusive message. done(context) is called once the device
+    // has finished with the bytes, on any thread; a device that writes them
+    // out before returning calls it at once. False: refused, and done is
+    // never called. Real-time, as Send.
+    using LongDone = void (*)(void* context);
+    virtual bool SendLong(const uint8_t* bytes, size_t length, LongDone done, void* context)
+    {
+        if (!Send(bytes, length))
+            return false;
+        done(context);
+        return true;
+    }
+    // Patch caching, for a device whose back-end reports it (OutputCaches):
+    // masks holds 128 channel masks (bit c = channel c) by program number,
+    // or by key for drums; the device loads what it can and leaves in masks
+    // the channels it loaded. False when it cannot cache at all.
+    virtual bool CachePatches(uint16_t* masks, bool drums) { return false; }
+    // The channels the device plays (bit c = channel c).
+    virtual uint16_t ChannelMask() const { return 0xFFFF; }
 };
 
 // An open input; it delivers through the callback given when opened, between

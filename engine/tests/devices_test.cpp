@@ -109,11 +109,14 @@ TEST_F(EngineVirtualPortsTest, BadShortAndSysExArgumentsAreRefused)
     EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrInvalidRequest);
     EXPECT_EQ(MidiLibSendSysEx(nullptr, 10), 0);
     EXPECT_EQ(MidiLibSendSysEx(notSysEx, 0), 0);
+    // A one-off message gets a buffer of its own size, whatever the pools'
+    // size; a count of gigabytes is no dump but a wrong count.
     std::vector<uint8_t> huge(5000, 0);
     huge[0] = 0xF0;
     huge.back() = 0xF7;
-    EXPECT_EQ(MidiLibSendSysEx(huge.data(), huge.size()), 0);
-    EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrSysExTooLong);
+    EXPECT_EQ(MidiLibSendSysEx(huge.data(), huge.size()), 1);
+    EXPECT_EQ(MidiLibSendSysEx(huge.data(), 0x80000000u), 0);
+    EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrInvalidRequest);
     EXPECT_EQ(MidiLibSendSysExToPort(0, 5, huge.data(), 10), 0);
     EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrInvalidRequest);
 }

@@ -6,12 +6,27 @@ namespace {
 
 class NullOut final : public MidiOut {
 public:
-    explicit NullOut(const std::atomic<bool>& ready) : m_ready(ready) {}
+    explicit NullOut(const FakeBackend& backend) : m_backend(backend) {}
     bool Send(const uint8_t*, size_t) override { return true; }
-    bool Ready() const override { return m_ready.load(std::memory_order_acquire); }
+    bool Ready() const override { return m_backend.outputsReady.load(std::memory_order_acquire); }
+    bool SendLong(const uint8_t* bytes, size_t length, LongDone done, void* context) override
+    {
+        if (m_backend.vanished.load(std::memory_order_acquire))
+            return true;
+        return MidiOut::SendLong(bytes, length, done, context);
+    }
+    bool CachePatches(uint16_t* masks, bool) override
+    {
+        if (!m_backend.caches)
+            return false;
+        for (int i = 0; i < 128; ++i)
+            masks[i] &= m_backend.channelMask;
+        return true;
+    }
+    uint16_t ChannelMask() const override { return m_backend.channelMask; }
 
 private:
-    const std::atomic<bool>& m_ready;
+    const FakeBackend& m_backend;
 };
 
 class NullIn final : public MidiIn {
@@ -28,7 +43,7 @@ MidiOut* FakeBackend::OpenOutput(int, OpenResult* result)
     if (failWith != OpenResult::Ok)
         return nullptr;
     ++opened;
-    return new NullOut(outputsReady);
+    return new NullOut(*this);
 }
 
 MidiIn* FakeBackend::OpenInput(int, InputCallback, void*, OpenResult* result)

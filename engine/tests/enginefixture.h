@@ -25,8 +25,16 @@ public:
     // What every open output answers to Ready: an audio stream that has not
     // started yet stands here as false.
     std::atomic<bool> outputsReady{true};
+    // Patch caching: the outputs report it, play the channels of the mask
+    // and load every request on those channels only.
+    bool caches = false;
+    uint16_t channelMask = 0xFFFF;
+    // A device that was unplugged: it takes system exclusive messages and
+    // never finishes with them.
+    std::atomic<bool> vanished{false};
 
     const char* Name() const override { return "fake"; }
+    bool OutputCaches(int) const override { return caches; }
     void Refresh() override {}
     int OutputCount() const override { return static_cast<int>(outputs.size()); }
     int InputCount() const override { return static_cast<int>(inputs.size()); }

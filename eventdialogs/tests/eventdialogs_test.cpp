@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "eventdialogs/eventeditor.h"
-#include "eventdialogs/hextext.h"
 #include "platform/memorysettings.h"
 #include "song/selection.h"
+#include "sysex/hextext.h"
 #include "trackops/tests/trackopsfixture.h"
 
 namespace kv {

@@ -8,6 +8,7 @@
 #include "tools/kvtool/cmd_engine.h"
 #include "tools/kvtool/cmd_section.h"
 #include "tools/kvtool/cmd_song.h"
+#include "tools/kvtool/cmd_sysex.h"
 #include "tools/kvtool/command.h"
 
 namespace kv::tool {
@@ -65,6 +66,8 @@ constexpr Command kCommands[] = {
      "the song view's section edits on the listed tracks' From..To", RunSection},
     {"measures", "SONG [--tracks LIST --from TICK --to TICK]", "the song view's cells of every track",
      RunMeasures},
+    {"sysex", "send|receive|filter|import ...",
+     "the system exclusive librarian's send, receive and Filter, and Import System Exclusive", RunSysEx},
 };
 
 void PrintHelp(std::FILE* out)

@@ -1,4 +1,4 @@
-#include "eventdialogs/hextext.h"
+#include "sysex/hextext.h"
 
 namespace kv {
 namespace {
