@@ -10,8 +10,9 @@
 //   kvmidi_jackstamp --feed IN.tsv --capture OUT.tsv [--seconds S]
 //                    [--name CLIENT] [--lead MS]
 //
-// It waits until another client has connected to both ports (only to "in"
-// when the feed is empty; the program under test opens them), then --lead milliseconds more (300), and plays
+// It waits until another client has connected to "out" (to "in" when the
+// feed is empty: the program under test opens its ports together), then
+// --lead milliseconds more (300), and plays
 // from there. It prints "zero<TAB>MONOTONIC_US": the zero frame's time on
 // CLOCK_MONOTONIC, JACK's clock on Linux, so that a script can place
 // other observations (a program's output lines) on the same time line.
@@ -31,10 +32,11 @@
 
 namespace {
 
+// A message of the feed: its bytes are in Client::feedBytes.
 struct Timed {
     int64_t us = 0;
-    uint8_t length = 0;
-    uint8_t bytes[3] = {};
+    size_t offset = 0;
+    uint32_t length = 0;
 };
 
 struct Stamp {
@@ -54,6 +56,7 @@ struct Client {
     jack_port_t* in = nullptr;
     double rate = 48000;
     std::vector<Timed> feed;
+    std::vector<uint8_t> feedBytes;
     // Set once by the main thread before playing starts.
     std::atomic<bool> armed{false};
     std::atomic<int64_t> zeroUs{0};  // on JACK's clock
@@ -100,9 +103,13 @@ struct Client {
             if (frame >= static_cast<int64_t>(frames))
                 break;
             // A time already past (only at the very start) goes at once.
+            // A message the cycle has no room left for (a long system
+            // exclusive dump) goes in the next one.
             if (jack_midi_event_write(outBuffer, static_cast<jack_nframes_t>(std::max<int64_t>(frame, 0)),
-                                      t.bytes, t.length) != 0)
+                                      c->feedBytes.data() + t.offset, t.length) != 0) {
                 c->lost.fetch_add(1, std::memory_order_relaxed);
+                break;
+            }
         }
         return 0;
     }
@@ -130,14 +137,15 @@ struct Client {
     }
 };
 
-bool ReadFeed(const char* path, std::vector<Timed>* feed)
+bool ReadFeed(const char* path, Client* c)
 {
     FILE* f = std::fopen(path, "r");
     if (f == nullptr)
         return false;
-    char line[256];
+    char* line = nullptr;
+    size_t size = 0;
     bool header = true;
-    while (std::fgets(line, sizeof line, f) != nullptr) {
+    while (getline(&line, &size, f) > 0) {
         if (header) {
             header = false;
             continue;
@@ -146,17 +154,20 @@ bool ReadFeed(const char* path, std::vector<Timed>* feed)
         char* p = line;
         t.us = std::strtoll(p, &p, 10);
         std::strtol(p, &p, 10);  // the port: there is one
-        while (t.length < 3) {
+        t.offset = c->feedBytes.size();
+        for (;;) {
             char* end = nullptr;
             const unsigned long b = std::strtoul(p, &end, 16);
             if (end == p)
                 break;
-            t.bytes[t.length++] = static_cast<uint8_t>(b);
+            c->feedBytes.push_back(static_cast<uint8_t>(b));
             p = end;
         }
+        t.length = static_cast<uint32_t>(c->feedBytes.size() - t.offset);
         if (t.length > 0)
-            feed->push_back(t);
+            c->feed.push_back(t);
     }
+    std::free(line);
     std::fclose(f);
     return true;
 }
@@ -197,7 +208,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Client c;
-    if (!ReadFeed(feedPath, &c.feed)) {
+    if (!ReadFeed(feedPath, &c)) {
         std::fprintf(stderr, "kvmidi_jackstamp: cannot read %s\n", feedPath);
         return 1;
     }
@@ -220,9 +231,9 @@ int main(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
     // With nothing to play only the "in" port needs a peer.
-    auto connected = [&] {
-        return jack_port_connected(c.in) != 0 && (c.feed.empty() || jack_port_connected(c.out) != 0);
-    };
+    // The program under test opens the port it reads our feed from (or,
+    // with nothing to play, the one it plays into) and the other with it.
+    auto connected = [&] { return jack_port_connected(c.feed.empty() ? c.in : c.out) != 0; };
     for (int i = 0; i < 3000 && !connected(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!connected()) {
@@ -262,6 +273,7 @@ int main(int argc, char** argv)
     jack_client_close(c.client);
     jack_client_close(c.recorder);
     if (c.lost.load() != 0)
-        std::fprintf(stderr, "kvmidi_jackstamp: %zu messages could not be written\n", c.lost.load());
+        std::fprintf(stderr, "kvmidi_jackstamp: %zu times a cycle had no room for the next message\n",
+                     c.lost.load());
     return 0;
 }
