@@ -21,6 +21,7 @@ int RunTimes(int argc, char** argv);    // kvtool times FILE TICK... [--format 0
 int RunTracks(int argc, char** argv);   // kvtool tracks SONG [--format 0..4]
 int RunTrack(int argc, char** argv);    // kvtool track OP IN OUT --tracks LIST [options]
 int RunEvents(int argc, char** argv);   // kvtool events SONG [--tracks LIST] [--format 0..4] [...]
+int RunScore(int argc, char** argv);    // kvtool score SONG --symbols | -o OUT.pdf [...]
 
 // kvtool dump's form of an event: its header line, and one line per event
 // (track, time, kind, channel, data1, data2, value or payload size, payload).

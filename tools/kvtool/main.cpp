@@ -54,6 +54,10 @@ constexpr Command kCommands[] = {
     {"commands", "", "the program's commands: id, menu, key and prompt", RunCommands},
     {"clip", "copy|copy-section|info|paste-tracks|paste-section ...",
      "clipboard copy and paste through clipboard files (.kvc)", RunClip},
+    {"score",
+     "SONG --symbols | -o OUT.pdf [--tracks LIST] [--from M --measures N] [--staves N] [--paper A4|Letter] "
+     "[--title T] [--title2 T] [--footer F] [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1]",
+     "tracks as staff notation: the laid-out symbols, or the printed pages as a PDF", RunScore},
 };
 
 void PrintHelp(std::FILE* out)
