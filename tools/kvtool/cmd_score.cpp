@@ -7,19 +7,25 @@
 #include <vector>
 
 #include "score/scorelayout.h"
+#include "score/scorepdf.h"
 #include "score/scoretracks.h"
+#include "settings/programfolder.h"
 #include "tools/kvtool/cmd_song.h"
 #include "tools/kvtool/command.h"
 #include "tools/kvtool/trackargs.h"
+#include "transport/midilibrary.h"
+#include "windows/icons.h"
 
 namespace kv::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kvtool score SONG --symbols [--tracks LIST] [--from M --measures N]\n"
+    "usage: kvtool score SONG --symbols [--tracks LIST] [--from M --measures N] [--triplets 0|1] [--chords "
+    "0|1]\n"
     "       kvtool score SONG -o OUT.pdf [--tracks LIST] [--from M --measures N] [--staves N]\n"
     "                    [--paper A4|Letter] [--title T] [--title2 T] [--footer F]\n"
-    "                    [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1]\n";
+    "                    [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1]\n"
+    "                    [--triplets 0|1] [--chords 0|1]\n";
 
 int Usage(const std::string& why = {})
 {
@@ -96,7 +102,7 @@ int RunScore(int argc, char** argv)
     for (const auto& [name, value] : o.values)
         if (name != "tracks" && name != "from" && name != "measures" && name != "staves" && name != "paper" &&
             name != "title" && name != "title2" && name != "footer" && name != "page-numbers" &&
-            name != "measure-numbers" && name != "track-names")
+            name != "measure-numbers" && name != "track-names" && name != "triplets" && name != "chords")
             return Usage("unknown option --" + name);
     const bool symbols = o.flags.count("symbols") > 0;
     if (symbols == !out.empty())
@@ -140,12 +146,64 @@ int RunScore(int argc, char** argv)
             return Usage("--measures: 1 to 10000");
         measures = int32_t(*n);
     }
+    auto flag = [&](const char* name, bool& value) {
+        if (!o.Has(name))
+            return true;
+        if (o.Get(name) != "0" && o.Get(name) != "1")
+            return false;
+        value = o.Get(name) == "1";
+        return true;
+    };
     ScoreSettings settings;
+    if (!flag("triplets", settings.triplets) || !flag("chords", settings.chords))
+        return Usage("--triplets and --chords take 0 or 1");
     if (symbols) {
         PrintSymbols(song, tracks, first, measures, endLimit, settings);
         return kExitOk;
     }
-    return Usage("-o: PDF output is not built yet");
+    ScorePdfRequest request;
+    request.tracks = tracks;
+    request.firstMeasure = first;
+    request.measures = measures;
+    if (!flag("page-numbers", settings.pageNumbers) || !flag("measure-numbers", settings.measureNumbers) ||
+        !flag("track-names", settings.printTrackNames))
+        return Usage("--page-numbers, --measure-numbers and --track-names take 0 or 1");
+    if (o.Has("staves")) {
+        const std::optional<int64_t> n = Number(o.Get("staves"));
+        if (!n || *n < 5 || *n > 15)
+            return Usage("--staves: 5 to 15");
+        settings.staves = int32_t(*n);
+    }
+    if (o.Has("paper")) {
+        if (o.Get("paper") != "A4" && o.Get("paper") != "Letter")
+            return Usage("--paper: A4 or Letter");
+        request.letter = o.Get("paper") == "Letter";
+    }
+    request.settings = settings;
+    if (o.Has("title"))
+        request.texts.title1 = o.Get("title");
+    if (o.Has("title2"))
+        request.texts.title2 = o.Get("title2");
+    if (o.Has("footer"))
+        request.texts.footer = o.Get("footer");
+    request.musicFont = ShareFolder(ProgramDirectory()) + "/" + kMusicFontFile;
+#ifdef KV_SCORE_PDF
+    const ScorePdfResult result = WriteScorePdf(song, request, out);
+    for (int message : result.messages)
+        if (message == 343)
+            std::fprintf(stderr, "343: Cannot find the music font %s.  Please reinstall the program.\n",
+                         request.musicFont.c_str());
+    if (!result.written) {
+        if (result.messages.empty())
+            std::fprintf(stderr, "kvtool score: cannot write %s\n", out.c_str());
+        return kExitFailed;
+    }
+    std::printf("%d pages\n", result.pages);
+    return kExitOk;
+#else
+    std::fprintf(stderr, "kvtool score: this build has no PDF output (built without the Qt side)\n");
+    return kExitFailed;
+#endif
 }
 
 }  // namespace kv::tool

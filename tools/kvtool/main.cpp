@@ -56,7 +56,8 @@ constexpr Command kCommands[] = {
      "clipboard copy and paste through clipboard files (.kvc)", RunClip},
     {"score",
      "SONG --symbols | -o OUT.pdf [--tracks LIST] [--from M --measures N] [--staves N] [--paper A4|Letter] "
-     "[--title T] [--title2 T] [--footer F] [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1]",
+     "[--title T] [--title2 T] [--footer F] [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1] "
+     "[--triplets 0|1] [--chords 0|1]",
      "tracks as staff notation: the laid-out symbols, or the printed pages as a PDF", RunScore},
 };
 
