@@ -165,15 +165,19 @@ void DrawPage(const PrintPlan& plan, int n, const Song& song, const ScoreSetting
     const int32_t sp = m.StaffSpace();
     for (const PageSlice& slice : plan.pages[size_t(n)]) {
         const PrintLine& line = plan.lines[size_t(slice.line)];
-        const int32_t minWidth = s.fixed ? m.head : 0;
-        auto layouts = LayLine(plan, song, s, m, line.firstMeasure, line.measures, minWidth, s.spread);
         const bool firstLine = slice.line == 0;
-        const int32_t header = drawer.HeaderWidth(*layouts.front(), firstLine);
-        const int32_t x0 = plan.left + header;
-        const int32_t width = plan.right - x0;
-        if (!line.last || s.justify)
-            for (auto& l : layouts)
-                l->Justify(width - l->Width());
+        if (plan.cachedLine != slice.line) {
+            const int32_t minWidth = s.fixed ? m.head : 0;
+            plan.cached = LayLine(plan, song, s, m, line.firstMeasure, line.measures, minWidth, s.spread);
+            plan.cachedLine = slice.line;
+            const int32_t width =
+                plan.right - plan.left - drawer.HeaderWidth(*plan.cached.front(), firstLine);
+            if (!line.last || s.justify)
+                for (auto& l : plan.cached)
+                    l->Justify(width - l->Width());
+        }
+        const auto& layouts = plan.cached;
+        const int32_t x0 = plan.left + drawer.HeaderWidth(*layouts.front(), firstLine);
         int32_t y = slice.y + 2 * A;
         int32_t systemTop = 0, systemBottom = 0;
         for (int k = slice.firstTrack; k < slice.endTrack; ++k) {

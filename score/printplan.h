@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct PrintPlan {
     int32_t endLimit = 0;
     std::vector<PrintLine> lines;
     std::vector<std::vector<PageSlice>> pages;
+
+    // The last line laid out for drawing: a tall system spans several
+    // pages, which draw its tracks from one layout.
+    mutable int cachedLine = -1;
+    mutable std::vector<std::unique_ptr<ScoreLayout>> cached;
 };
 
 // Print preparation: counts staves, sizes the font, breaks the measures
