@@ -235,6 +235,7 @@ private:
     // File Export Audio: the song rendered by kvtool in a process of its
     // own (its engine on simulated time), with progress and Cancel.
     void ExportAudio();
+    void FilePrint();
     bool RunRender(const std::vector<std::string>& arguments, const std::string& target);
     // Record without a record input: until the MIDI Configure sheet, the
     // input devices are offered and the one chosen becomes the record input.

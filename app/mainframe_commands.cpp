@@ -90,6 +90,8 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         case kCmdEditLoadClipboard:
         case kCmdFileExportAudio:
             return CommandState{true, false};
+        case kCmdFilePrint:
+            return CommandState{!(m_transport && m_transport->IsPlaying()), false};
         case kCmdEditSaveClipboard:
             return CommandState{m_clipboardHasMidi || m_clipboardHasSection, false};
         case kCmdHelpTopics:
@@ -160,6 +162,9 @@ void CMainFrame::RunCommand(int32_t id)
             return;
         case kCmdFileExportAudio:
             ExportAudio();
+            return;
+        case kCmdFilePrint:
+            FilePrint();
             return;
         case kCmdAbout:
             About();

@@ -9,6 +9,7 @@
 #include "score/glyphs.h"
 #include "score/scoredrawing.h"
 #include "score/ui/qtscorepainter.h"
+#include "score/ui/scoreprint.h"
 #include "song/song.h"
 
 namespace kv {
@@ -34,12 +35,6 @@ void EnsureGuiApplication()
 ScorePdfResult WriteScorePdf(const Song& song, const ScorePdfRequest& request, const std::string& path)
 {
     EnsureGuiApplication();
-    ScorePdfResult result;
-    const QString family = LoadMusicFont(QFile::decodeName(request.musicFont.c_str()));
-    if (family.isEmpty()) {
-        result.messages.push_back(343);
-        return result;
-    }
     constexpr int kDpi = 600;
     QPdfWriter writer(QFile::decodeName(path.c_str()));
     writer.setResolution(kDpi);
@@ -47,14 +42,27 @@ ScorePdfResult WriteScorePdf(const Song& song, const ScorePdfRequest& request, c
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setCreator(QStringLiteral("Kelvane Professional"));
     writer.setTitle(QString::fromUtf8(request.texts.title1.c_str()));
+    const int32_t border[4] = {0, 0, 0, 0};
+    return PrintScore(writer, kDpi, border, song, request);
+}
 
+ScorePdfResult PrintScore(QPagedPaintDevice& device, int32_t dpi, const int32_t border[4], const Song& song,
+                          const ScorePdfRequest& request)
+{
+    ScorePdfResult result;
+    const QString family = LoadMusicFont(QFile::decodeName(request.musicFont.c_str()));
+    if (family.isEmpty()) {
+        result.messages.push_back(343);
+        return result;
+    }
     PrintPlan plan;
     plan.tracks = request.tracks;
     plan.clefModes = request.clefModes;
     plan.clefModes.resize(plan.tracks.size(), kGrandStaff);
-    plan.device.dpi = kDpi;
-    plan.device.width = writer.width();
-    plan.device.height = writer.height();
+    plan.device.dpi = dpi;
+    plan.device.width = device.width();
+    plan.device.height = device.height();
+    std::copy(border, border + 4, plan.device.border);
     ScoreSettings settings = request.settings;
     if (FitMarginsToDevice(settings, plan.device))
         result.messages.push_back(346);
@@ -66,16 +74,16 @@ ScorePdfResult WriteScorePdf(const Song& song, const ScorePdfRequest& request, c
         plan.endLimit = std::max(plan.endLimit, song.tracks[t].length);
 
     QPainter painter;
-    if (!painter.begin(&writer))
+    if (!painter.begin(&device))
         return result;
     painter.setRenderHint(QPainter::Antialiasing);
-    QtScorePainter qp(painter, family, plan.ascent, kDpi);
+    QtScorePainter qp(painter, family, plan.ascent, dpi);
     const ScoreMetrics metrics = MeasureMetrics(qp, plan.ascent);
     ScoreDrawer drawer(qp, metrics, settings, song);
     PlanPages(plan, song, settings, metrics, drawer, request.firstMeasure, request.measures, nullptr);
     for (int n = 0; n < int(plan.pages.size()); ++n) {
         if (n > 0)
-            writer.newPage();
+            device.newPage();
         DrawPage(plan, n, song, settings, request.texts, metrics, drawer, qp);
     }
     painter.end();

@@ -126,9 +126,7 @@ int RunScore(int argc, char** argv)
         tracks = TracksWithNotes(song);
     }
     if (tracks.empty()) {
-        std::fprintf(stderr,
-                     "347: No tracks have been selected to print. Use the File Print Tracks command "
-                     "to select the tracks to print.\n");
+        s.messages.ShowInfo(347);
         return kExitFailed;
     }
     int32_t first = 0;
@@ -190,9 +188,7 @@ int RunScore(int argc, char** argv)
 #ifdef KV_SCORE_PDF
     const ScorePdfResult result = WriteScorePdf(song, request, out);
     for (int message : result.messages)
-        if (message == 343)
-            std::fprintf(stderr, "343: Cannot find the music font %s.  Please reinstall the program.\n",
-                         request.musicFont.c_str());
+        s.messages.ShowInfo(message);
     if (!result.written) {
         if (result.messages.empty())
             std::fprintf(stderr, "kvtool score: cannot write %s\n", out.c_str());
