@@ -254,6 +254,7 @@ private:
     void SysExLibrarian();
     void SysExCustomize();
     void ImportSysEx();
+    void FilePrint();
     bool RunRender(const std::vector<std::string>& arguments, const std::string& target);
     // Record without a record input: until the MIDI Configure sheet, the
     // input devices are offered and the one chosen becomes the record input.

@@ -90,6 +90,8 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         case kCmdEditLoadClipboard:
         case kCmdFileExportAudio:
             return CommandState{true, false};
+        case kCmdFilePrint:
+            return CommandState{!(m_transport && m_transport->IsPlaying()), false};
         case kCmdEditSaveClipboard:
             return CommandState{m_clipboardHasMidi || m_clipboardHasSection, false};
         case kCmdSysExLibrarian:
@@ -176,6 +178,9 @@ void CMainFrame::RunCommand(int32_t id)
             return;
         case kCmdEventImportSysEx:
             ImportSysEx();
+            return;
+        case kCmdFilePrint:
+            FilePrint();
             return;
         case kCmdAbout:
             About();

@@ -69,9 +69,10 @@ TEST(CommandActions, StatesComeFromTheirHandlers)
     QAction* undo = f.ActionNamed("actionUndo");
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->isEnabled(), s.program->doc().journal().CanUndo(false, false));
-    // Commands without a handler yet stay disabled.
-    for (const char* name : {"actionPrint", "actionMixer"})
-        EXPECT_FALSE(f.ActionNamed(name)->isEnabled()) << name;
+    // Commands without a handler yet stay disabled; Print has one and is
+    // enabled while the song is not playing.
+    EXPECT_FALSE(f.ActionNamed("actionMixer")->isEnabled());
+    EXPECT_TRUE(f.ActionNamed("actionPrint")->isEnabled());
 }
 
 }  // namespace

@@ -68,6 +68,11 @@ constexpr Command kCommands[] = {
      RunMeasures},
     {"sysex", "send|receive|filter|import ...",
      "the system exclusive librarian's send, receive and Filter, and Import System Exclusive", RunSysEx},
+    {"score",
+     "SONG --symbols | -o OUT.pdf [--tracks LIST] [--from M --measures N] [--staves N] [--paper A4|Letter] "
+     "[--title T] [--title2 T] [--footer F] [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1] "
+     "[--triplets 0|1] [--chords 0|1]",
+     "tracks as staff notation: the laid-out symbols, or the printed pages as a PDF", RunScore},
 };
 
 void PrintHelp(std::FILE* out)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "score/printplan.h"
+#include "score/scoresettings.h"
+
+namespace kv {
+
+struct Song;
+
+// A score printed to a PDF file, as Print does on paper.
+struct ScorePdfRequest {
+    std::vector<int> tracks;
+    std::vector<int> clefModes;  // per track; empty: grand staves
+    int32_t firstMeasure = 0;    // from the song's first measure
+    int32_t measures = 1;
+    ScoreSettings settings;
+    PrintTexts texts;
+    bool letter = false;    // Letter paper, else A4
+    std::string musicFont;  // the music font's file
+};
+
+struct ScorePdfResult {
+    int pages = 0;
+    std::vector<int> messages;  // message numbers raised (343, 346), in order
+    bool written = false;
+};
+
+// Writes the PDF. Implemented on the Qt side (score/ui), which a program
+// that calls it links; without a running application object it starts one
+// on the offscreen platform.
+ScorePdfResult WriteScorePdf(const Song& song, const ScorePdfRequest& request, const std::string& path);
+
+}  // namespace kv
