@@ -1,10 +1,9 @@
 // JACK clients for measuring timing from outside a program, run by hand:
 // CLIENT plays a feed (the format kvtool's --capture writes: a header line,
-// then microseconds, port and bytes in hexadecimal) on its "out" port at
-// the exact frame of each time, and "CLIENT Rec" writes every message
-// arriving on its "in" port, stamped with its exact frame, in the same
-// format. Both count
-// from one zero, so the feed and the capture compare line by line
+// then microseconds, port and bytes in hexadecimal) on its "out" port at the
+// exact frame of each time, and "CLIENT Rec" writes every message arriving
+// on its "in" port, stamped with the time of its frame, in the same format.
+// Both count from one zero, so the feed and the capture compare line by line
 // like kvtool play --feed and --capture on the loopback.
 //
 //   kvmidi_jackstamp --feed IN.tsv --capture OUT.tsv [--seconds S]
@@ -12,10 +11,10 @@
 //
 // It waits until another client has connected to "out" (to "in" when the
 // feed is empty: the program under test opens its ports together), then
-// --lead milliseconds more (300), and plays
-// from there. It prints "zero<TAB>MONOTONIC_US": the zero frame's time on
-// CLOCK_MONOTONIC, JACK's clock on Linux, so that a script can place
-// other observations (a program's output lines) on the same time line.
+// --lead milliseconds more (300), and plays from there. It prints
+// "zero<TAB>MONOTONIC_US": the zero's time on CLOCK_MONOTONIC, JACK's clock
+// on Linux, so that a script can place other observations (a program's
+// output lines) on the same time line.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <time.h>
