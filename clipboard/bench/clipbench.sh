@@ -14,16 +14,7 @@ reps=${2:-9}
 here=$(cd "$(dirname "$0")" && pwd)
 work=${TMPDIR:-/tmp}/kvclip-bench
 mkdir -p "$work"
-# The Debian package puts mido in the system python, which a python3 earlier
-# on PATH (pyenv, a virtual environment) may not see.
-mido_python=
-for candidate in python3 /usr/bin/python3; do
-    if "$candidate" -c 'import mido' 2>/dev/null; then
-        mido_python=$candidate
-        break
-    fi
-done
-[ -n "$mido_python" ] || { echo "clipbench.sh: no python3 with mido (apt-get install python3-mido)" >&2; exit 1; }
+. "$here/../../scripts/midopython.sh"
 "$build/bin/kv_clipboard_bench" --work "$work" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/kv.json"
 "$mido_python" "$here/mido_peer.py" "$work/song16.mid" 3 >"$work/mido.json"
