@@ -90,6 +90,8 @@ int32_t LastBeatTicks(const TimeParams& p)
     return BeatTicks(map.entries[i], p.timebase);
 }
 
+}  // namespace
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -100,8 +102,6 @@ int HexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 std::string FormatTime(const TimeParams& p, int32_t tick, bool measures)
 {

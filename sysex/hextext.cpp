@@ -1,20 +1,8 @@
 #include "sysex/hextext.h"
 
+#include "song/timetext.h"
+
 namespace kv {
-namespace {
-
-int Digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 HexText ReadHexText(std::string_view text, size_t max)
 {
@@ -31,14 +19,14 @@ HexText ReadHexText(std::string_view text, size_t max)
                 ++i;
             continue;
         }
-        const int high = Digit(c);
+        const int high = HexValue(c);
         if (high < 0) {
             out.illegal = true;
             out.illegalAt = i;
             return out;
         }
         ++i;
-        const int low = i < text.size() ? Digit(text[i]) : -1;
+        const int low = i < text.size() ? HexValue(text[i]) : -1;
         if (low < 0) {
             out.bytes.push_back(uint8_t(high));
         } else {

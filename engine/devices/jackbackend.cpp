@@ -43,6 +43,24 @@ void CopyOut(const jack_ringbuffer_data_t (&vec)[2], size_t skip, uint8_t* dest,
     }
 }
 
+// The open ports the process thread serves, in fixed slots.
+template <typename Port, size_t N>
+int FreeSlot(const std::atomic<Port*> (&slots)[N])
+{
+    for (size_t slot = 0; slot < N; ++slot)
+        if (slots[slot].load() == nullptr)
+            return static_cast<int>(slot);
+    return -1;
+}
+
+template <typename Port, size_t N>
+void ClearSlot(std::atomic<Port*> (&slots)[N], Port* port)
+{
+    for (auto& slot : slots)
+        if (slot.load() == port)
+            slot.store(nullptr, std::memory_order_release);
+}
+
 }  // namespace
 
 // --- outputs
@@ -317,17 +335,13 @@ void JackBackend::WaitForCycle() const
 
 void JackBackend::Detach(JackOut* out)
 {
-    for (auto& slot : m_outs)
-        if (slot.load() == out)
-            slot.store(nullptr, std::memory_order_release);
+    ClearSlot(m_outs, out);
     WaitForCycle();
 }
 
 void JackBackend::Detach(JackIn* in)
 {
-    for (auto& slot : m_ins)
-        if (slot.load() == in)
-            slot.store(nullptr, std::memory_order_release);
+    ClearSlot(m_ins, in);
     WaitForCycle();
 }
 
@@ -403,10 +417,8 @@ MidiOut* JackBackend::OpenOutput(int index, OpenResult* result)
     *result = OpenResult::NoDevice;
     if (index < 0 || index >= OutputCount() || !EnsureClient())
         return nullptr;
-    int slot = 0;
-    while (slot < kMaxPorts && m_outs[slot].load() != nullptr)
-        ++slot;
-    if (slot == kMaxPorts) {
+    const int slot = FreeSlot(m_outs);
+    if (slot < 0) {
         *result = OpenResult::Failed;
         return nullptr;
     }
@@ -438,10 +450,8 @@ MidiIn* JackBackend::OpenInput(int index, InputCallback callback, void* context,
     *result = OpenResult::NoDevice;
     if (index < 0 || index >= InputCount() || !EnsureClient())
         return nullptr;
-    int slot = 0;
-    while (slot < kMaxPorts && m_ins[slot].load() != nullptr)
-        ++slot;
-    if (slot == kMaxPorts) {
+    const int slot = FreeSlot(m_ins);
+    if (slot < 0) {
         *result = OpenResult::Failed;
         return nullptr;
     }

@@ -20,7 +20,6 @@
 #include "engine/recordstream.h"
 #include "engine/tests/enginefixture.h"
 #include "engine/tests/takereader.h"
-#include "engine/tests/trackbuilder.h"
 
 namespace kv::engine::testing {
 namespace {
@@ -328,27 +327,26 @@ TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrderAfterTheDeviceVa
     MidiLibFreeBlock(block);
 }
 
-// Notes 50 ms apart leave at the frames their times fall on, a fixed
+// Notes due 50 ms apart leave at the frames their times fall on, a fixed
 // latency later, not at the start of the next cycle: a period is 5.33 ms,
 // so they land at offsets all over the cycle, each within a frame or so of
-// where the first note and its tick put it (the margin is the server's
-// smoothing of its clock on a loaded machine).
+// where the first note and its time put it (the margin is the server's
+// smoothing of its clock on a loaded machine). They are handed over well
+// ahead, so that how late this thread runs on a loaded machine does not
+// come into it.
 TEST_F(EngineJackTest, NotesLandOnTheFramesOfTheirTimes)
 {
     ConfigureAndConnect(("D0," + KeyText("KV Echo Peer:in") + ";" + KeyText("KV Echo Peer:out")).c_str());
     ASSERT_TRUE(ConnectionsActive());
-    ASSERT_EQ(MidiLibSetOption(kOptSendClockOff, 0), 1);
-    ASSERT_EQ(MidiLibSetOption(kOptSendRealTimeOff, 0), 1);
-    ASSERT_EQ(MidiLibSetTimebase(120), 1);  // at 120 beats per minute 12 ticks are 50 ms
+    ASSERT_EQ(MidiLibSetFlag(kFlagThru, 0), 1);  // the peer echoes: no loop back out
+    MidiOut* out = engine.Output(0);
+    ASSERT_NE(out, nullptr);
     constexpr int kNotes = 50;
-    TrackBuilder b;
-    for (int i = 0; i < kNotes; ++i)
-        b.Raw(i == 0 ? 0 : 6, {0x90, 60, 100}).Raw(6, {0x80, 60, 0});
-    const std::vector<uint8_t> track = b.End();
     m_peer.arrived.store(0);
-    ASSERT_EQ(MidiLibAllocTracks(1), 1);
-    ASSERT_NE(MidiLibAddTrack(track.data(), static_cast<uint32_t>(track.size()), 1), 0u);
-    ASSERT_EQ(MidiLibGo(), 1) << "error " << PeekError();
+    const int64_t first = engine.NowUs() + 200000;
+    const uint8_t note[3] = {0x90, 60, 100};
+    for (int k = 0; k < kNotes; ++k)
+        ASSERT_TRUE(out->SendAt(note, 3, first + k * 50000));
     std::vector<EchoPeer::Arrival> ons;
     for (int i = 0; i < 1000 && ons.size() < kNotes; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -357,7 +355,6 @@ TEST_F(EngineJackTest, NotesLandOnTheFramesOfTheirTimes)
             if (m_peer.arrivals[k].status == 0x90)
                 ons.push_back(m_peer.arrivals[k]);
     }
-    MidiLibStop();
     ASSERT_EQ(ons.size(), static_cast<size_t>(kNotes));
     int atZero = 0;
     for (int k = 0; k < kNotes; ++k) {
@@ -366,8 +363,6 @@ TEST_F(EngineJackTest, NotesLandOnTheFramesOfTheirTimes)
         atZero += ons[k].offset == 0;
     }
     EXPECT_LT(atZero, kNotes / 4);
-    TakeAll();
-    ASSERT_EQ(MidiLibReleaseTracks(), 1);
 }
 
 // A send is never waited on: messages due far ahead fill the device's

@@ -15,19 +15,8 @@ namespace kv {
 SysExImportDialog::SysExImportDialog(SysExImportForm& form, QWidget* parent) : QDialog(parent), m_form(form)
 {
     setWindowTitle(QString::fromUtf8(SysExImportForm::kTitle));
-    for (const SysExImportForm::Which which : {SysExImportForm::kFirst, SysExImportForm::kInterval}) {
-        FieldAccess access{
-            .field = [this, which]() -> const NumberField& { return m_form.Time(which); },
-            .set = [this, which](int64_t tick) { m_form.SetTime(which, tick); },
-            .text = [this, which] { return m_form.TimeText(which); },
-            .read = [this, which](std::string_view text) { return m_form.SetTimeText(which, text); },
-            .stepAt = [this, which](std::string_view text, size_t caret,
-                                    int step) { return m_form.StepTime(which, text, caret, step); },
-        };
-        m_time[which] = new FormSpin(std::move(access), kTimeChars, this);
-    }
-    m_time[SysExImportForm::kFirst]->Spin()->setObjectName(QStringLiteral("firstTime"));
-    m_time[SysExImportForm::kInterval]->Spin()->setObjectName(QStringLiteral("interval"));
+    m_time[SysExImportForm::kFirst] = TimeSpin(m_form, SysExImportForm::kFirst, "firstTime", this);
+    m_time[SysExImportForm::kInterval] = TimeSpin(m_form, SysExImportForm::kInterval, "interval", this);
     QDialogButtonBox* buttons = MakeButtons(this);
 
     auto* fields = new QFormLayout;

@@ -41,14 +41,7 @@ FillDialog::FillDialog(FillForm& form, QWidget* parent) : QDialog(parent), m_for
     m_numberLabel->setMinimumWidth(NumberLabelWidth(this));
     const char* names[2][2] = {{"startTime", "startValue"}, {"endTime", "endValue"}};
     for (const FillForm::Which which : {FillForm::kStart, FillForm::kEnd}) {
-        m_time[which] = TextSpin(
-            {.field = [this, which]() -> const NumberField& { return m_form.Time(which); },
-             .set = [this, which](int64_t tick) { m_form.SetTime(which, tick); },
-             .text = [this, which] { return m_form.TimeText(which); },
-             .read = [this, which](std::string_view text) { return m_form.SetTimeText(which, text); },
-             .stepAt = [this, which](std::string_view text, size_t caret,
-                                     int step) { return m_form.StepTime(which, text, caret, step); }},
-            kTimeChars, names[which][0], this);
+        m_time[which] = TimeSpin(m_form, which, names[which][0], this);
         m_value[which] =
             NumberSpin([this, which]() -> const NumberField& { return m_form.Value(which); },
                        [this, which](int64_t v) { m_form.SetValue(which, v); }, 6, names[which][1], this);

@@ -52,4 +52,18 @@ FormSpin* TextSpin(FieldAccess access, int chars, const char* name, QWidget* par
 // "9999.16:959", the widest time a time field shows.
 inline constexpr int kTimeChars = 11;
 
+// A time field of a form with Time, SetTime, TimeText, SetTimeText and
+// StepTime, each taking the form's Which, with its object name.
+template <typename Form>
+FormSpin* TimeSpin(Form& form, typename Form::Which which, const char* name, QWidget* parent)
+{
+    return TextSpin({.field = [&form, which]() -> const NumberField& { return form.Time(which); },
+                     .set = [&form, which](int64_t tick) { form.SetTime(which, tick); },
+                     .text = [&form, which] { return form.TimeText(which); },
+                     .read = [&form, which](std::string_view text) { return form.SetTimeText(which, text); },
+                     .stepAt = [&form, which](std::string_view text, size_t caret,
+                                              int step) { return form.StepTime(which, text, caret, step); }},
+                    kTimeChars, name, parent);
+}
+
 }  // namespace kv

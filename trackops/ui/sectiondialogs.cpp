@@ -24,19 +24,6 @@ namespace kv {
 
 namespace {
 
-// A time field of a form with TimeText, SetTimeText and StepTime.
-template <typename Form>
-FormSpin* TimeSpin(Form& form, typename Form::Which which, const char* name, QWidget* parent)
-{
-    return TextSpin({.field = [&form, which]() -> const NumberField& { return form.Time(which); },
-                     .set = [&form, which](int64_t tick) { form.SetTime(which, tick); },
-                     .text = [&form, which] { return form.TimeText(which); },
-                     .read = [&form, which](std::string_view text) { return form.SetTimeText(which, text); },
-                     .stepAt = [&form, which](std::string_view text, size_t caret,
-                                              int step) { return form.StepTime(which, text, caret, step); }},
-                    kTimeChars, name, parent);
-}
-
 void Finish(QVBoxLayout* layout, QDialogButtonBox* buttons)
 {
     layout->addStretch();

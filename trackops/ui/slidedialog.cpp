@@ -16,19 +16,8 @@ SlideDialog::SlideDialog(SlideForm& form, QWidget* parent) : QDialog(parent), m_
 {
     setWindowTitle(QString::fromUtf8(SlideForm::kTitle));
 
-    for (const SlideForm::Which which : {SlideForm::kFrom, SlideForm::kTo}) {
-        FieldAccess access{
-            .field = [this, which]() -> const NumberField& { return m_form.Time(which); },
-            .set = [this, which](int64_t tick) { m_form.SetTime(which, tick); },
-            .text = [this, which] { return m_form.TimeText(which); },
-            .read = [this, which](std::string_view text) { return m_form.SetTimeText(which, text); },
-            .stepAt = [this, which](std::string_view text, size_t caret,
-                                    int step) { return m_form.StepTime(which, text, caret, step); },
-        };
-        m_time[which] = new FormSpin(std::move(access), kTimeChars, this);
-    }
-    m_time[SlideForm::kFrom]->Spin()->setObjectName(QStringLiteral("slideFrom"));
-    m_time[SlideForm::kTo]->Spin()->setObjectName(QStringLiteral("slideTo"));
+    m_time[SlideForm::kFrom] = TimeSpin(m_form, SlideForm::kFrom, "slideFrom", this);
+    m_time[SlideForm::kTo] = TimeSpin(m_form, SlideForm::kTo, "slideTo", this);
     QDialogButtonBox* buttons = MakeButtons(this);
 
     auto* fields = new QFormLayout;
