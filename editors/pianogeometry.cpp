@@ -47,6 +47,17 @@ int AlternateKey(int key, int keySig)
     return kNoKey;
 }
 
+RowKeys KeysOfRow(int key, int keySig)
+{
+    if (key < 0 || key > 127)
+        return {};
+    const int alt = AlternateKey(key, keySig);
+    RowKeys keys{std::min(key, alt == kNoKey ? key : alt), alt == kNoKey ? kNoKey : std::max(key, alt)};
+    if (keys.alternate != kNoKey && IsOutOfKey(keys.primary, keySig))
+        std::swap(keys.primary, keys.alternate);
+    return keys;
+}
+
 PianoGeometry::PianoGeometry(const PianoLayoutInput& in, const TimeParams& params, int32_t leftTick)
     : m_params(params),
       m_grid(params,
@@ -150,13 +161,7 @@ RowKeys PianoGeometry::KeysAtTick(int32_t tick, int32_t y) const
     const int key = RowsFor(keySig)[std::size_t(q % 7)] + 12 * (q / 7);
     if (key > 127)
         return {};
-    RowKeys keys{key, kNoKey};
-    const auto& s = SpellingFor(keySig);
-    if (key < 127 && (s[std::size_t((key + 1) % 12)] & 15) == (s[std::size_t(key % 12)] & 15))
-        keys.alternate = key + 1;
-    if (keys.alternate != kNoKey && IsOutOfKey(keys.primary, keySig))
-        std::swap(keys.primary, keys.alternate);
-    return keys;
+    return KeysOfRow(key, keySig);
 }
 
 int32_t PianoSnapInterval(int32_t snapTicks, bool autoSnap, int32_t noteValueTicks, bool triplet)

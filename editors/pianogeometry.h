@@ -125,6 +125,9 @@ private:
 
 // The other key of key's row under keySig (kNoKey when the row has one key).
 int AlternateKey(int key, int keySig);
+// The keys of key's row under keySig, the in-key one (or the lower when
+// neither is in key) primary.
+RowKeys KeysOfRow(int key, int keySig);
 
 // The interval a mouse tick snaps to: with AutoSnap the plain note value
 // (dotted and triplet ignored); else two thirds of the snap interval when

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editors/pianogeometry.h"
+#include "editors/pianosettings.h"
+#include "windows/songwindow.h"
+
+namespace kv {
+
+// What the piano roll asks of its skin and of the program.
+class PianoHost {
+public:
+    virtual ~PianoHost() = default;
+    virtual void Redraw() = 0;
+    virtual void Beep() = 0;
+    virtual void SetMouseCapture(bool capture) = 0;
+    enum class Menu { kSelection, kEmpty, kMoveCopy, kPosition };
+    virtual void ShowMenu(Menu menu, int x, int y) = 0;
+    // "Sound Event": a note played on the track's port.
+    virtual void SoundEvent(int track, const Event& e) = 0;
+};
+
+enum class PianoRollMode {
+    kSelect = 0,
+    kDraw = 1,
+    kErase = 2,
+    kDragNote = 3,
+    kDragNewNote = 4,
+    kStretchNote = 5,
+    kRubberBand = 6,
+    kTimeRange = 7,
+    kMeasureRange = 8,
+};
+
+struct PianoModifiers {
+    bool shift = false;
+    bool ctrl = false;
+};
+
+// The piano roll (CPiano) of one track: its layout over the staff-like
+// geometry, the tools and the mouse gestures that select, draw, erase, drag,
+// copy and stretch notes, and the status line's text. The skin passes the
+// mouse here and draws the geometry, the notes and the focus rectangle this
+// object decides. Every gesture changes the song once, on release.
+class CPiano : public SongWindow {
+public:
+    CPiano(CMidiDoc& doc, PianoShared& shared, const PianoWindowFlags& flags);
+
+    void SetHost(PianoHost* host) { m_host = host; }
+    std::string Subject() const override;
+    int Track() const { return Tracks().empty() ? 1 : Tracks().front(); }
+
+    // --- layout ------------------------------------------------------------
+    void SetClientSize(int32_t width, int32_t height);
+    void SetRulerBottom(int32_t bottom) { m_rulerBottom = bottom; }
+    // The system's double-click size: the drag threshold and the width of
+    // the length handle.
+    void SetDoubleClickSize(int32_t pixels) { m_doubleClick = std::max(pixels, int32_t(1)); }
+    void SetPosition(int32_t p);
+    int32_t Position() const { return m_position; }
+    PianoGeometry Geometry() const;
+    const PianoWindowFlags& Flags() const { return m_flags; }
+    const PianoShared& Shared() const { return m_shared; }
+
+    // --- tools and note entry ----------------------------------------------
+    PianoRollMode Mode() const { return m_mode; }
+    void SetTool(PianoRollMode tool);
+    void SetNoteValue(int notePower);
+    void ToggleDotted();
+    void ToggleTriplet();
+    void SetAccidental(bool on);
+    bool Accidental() const { return m_accidental; }
+    void SetSnapTicks(int32_t ticks) { m_snapTicks = std::max(ticks, int32_t(1)); }
+    int32_t SnapTicks() const { return m_snapTicks; }
+    void SetSnap(bool on) { m_shared.snap = on; }
+    void SetAutoSnap(bool on) { m_flags.autoSnap = on; }
+    // The tick the mouse produces at x: snapped as the settings say.
+    int32_t SnappedTickAt(int32_t x) const;
+
+    // --- mouse ---------------------------------------------------------------
+    void LeftPress(int32_t x, int32_t y, PianoModifiers mods, bool doubleClick = false);
+    void RightPress(int32_t x, int32_t y, PianoModifiers mods);
+    void MiddlePress();
+    void MouseMove(int32_t x, int32_t y);
+    void LeftRelease(int32_t x, int32_t y);
+    void RightRelease(int32_t x, int32_t y);
+    // Another window took the mouse: the gesture ends without a change.
+    void CancelMode();
+    // The Move/Copy menu's choices after a right-button drag.
+    void MoveHere();
+    void CopyHere();
+    void CancelDrop();
+
+    // The note event under a point: its index, -1 for none.
+    int32_t NoteAt(int32_t x, int32_t y) const;
+    bool OnLengthHandle(int32_t x, int32_t y) const;
+    // The XOR focus rectangle of the gesture; empty when none is drawn.
+    PixelRect FocusRect() const { return m_focus; }
+    // The note being drawn or dragged (valid while dragging).
+    const Event& DraggedNote() const { return m_drag.note; }
+    int32_t CurrentNote() const { return m_current; }
+    int32_t ContextTick() const { return m_contextTick; }
+
+    // --- keys ----------------------------------------------------------------
+    // Up/Down by 1, Page Up/Down by 12; a beep with nothing selected.
+    void Transpose(int amount);
+    void DeleteSelected();
+
+    std::string StatusText() const { return m_status; }
+
+private:
+    struct Drag {
+        Event note;
+        int32_t original = -1;
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+        bool moved = false;
+        bool valid = false;
+        PixelRect threshold;
+    };
+
+    Song& SongRef() const { return Document().song(); }
+    NoteValue CurrentValue() const;
+    int32_t NoteValueTicks() const;
+    void SelectionClick(int32_t x, int32_t y, PianoModifiers mods, bool drawing, bool doubleClick);
+    void StartNewNote(int32_t x, int32_t y);
+    void StartDrag(int32_t index, int32_t x, int32_t y);
+    void DragTo(int32_t x, int32_t y);
+    void StretchTo(int32_t x, int32_t y);
+    void RangeTo(int32_t x, int32_t y);
+    void FinishRange();
+    void CommitDrag();
+    void EndGesture();
+    void SetCurrent(int32_t index);
+    void ShowNoteStatus(const Event& e);
+    void ShowSelectionStatus();
+    int SelectedCount() const;
+    void Sound(const Event& e);
+    void Redraw();
+
+    PianoShared& m_shared;
+    PianoWindowFlags m_flags;
+    PianoHost* m_host = nullptr;
+    int32_t m_width = 800;
+    int32_t m_height = 600;
+    int32_t m_rulerBottom = 17;
+    int32_t m_doubleClick = 4;
+    int32_t m_position = kPianoStartRow;
+
+    PianoRollMode m_mode = PianoRollMode::kSelect;
+    PianoRollMode m_returnMode = PianoRollMode::kSelect;
+    int32_t m_snapTicks = 15;
+    bool m_accidental = false;
+    Drag m_drag;
+    bool m_dropPending = false;
+    int32_t m_anchor = -1;
+    int32_t m_current = -1;
+    int32_t m_eraseIndex = -1;
+    int m_lastSounded = kNoKey;
+    int32_t m_pressX = 0;
+    int32_t m_pressY = 0;
+    int32_t m_lastX = 0;
+    int32_t m_lastY = 0;
+    bool m_stretchValid = false;
+    int32_t m_stretchLength = 0;
+    int32_t m_contextTick = 0;
+    PixelRect m_focus;
+    std::string m_status = "No Events Selected";
+};
+
+}  // namespace kv
