@@ -5,8 +5,10 @@
 
 #include "clipboard/sectionedits.h"
 #include "document/viewtypes.h"
+#include "editors/pianocolors.h"
 #include "editors/pianoedits.h"
 #include "song/mapbuild.h"
+#include "song/notify.h"
 #include "song/selection.h"
 #include "song/song.h"
 #include "song/timetext.h"
@@ -50,6 +52,9 @@ int32_t NextMeasureStart(const TimeParams& p, int32_t tick)
 CPiano::CPiano(CMidiDoc& doc, PianoShared& shared, const PianoWindowFlags& flags)
     : SongWindow(doc, kPiano), m_shared(shared), m_flags(flags)
 {
+    for (int kind : {kNotifySongReplaced, kNotifyCurrentTrack, kNotifyTrackChanged, kNotifyEventsChanged,
+                     kNotifyEventDeleted, kNotifyEventInserted, kNotifySelectionChanged})
+        Subscribe(kind);
     SetTracks({doc.song().currentTrack > 0 ? doc.song().currentTrack : 1});
     m_snapTicks = std::max(doc.song().timebase / 8, int32_t(1));
 }
@@ -733,6 +738,87 @@ void CPiano::Sound(const Event& e)
 {
     if (m_host && Document().settings().soundIt)
         m_host->SoundEvent(Track(), e);
+}
+
+void CPiano::ShowTrack(int track)
+{
+    if (track < 1 || track > 255)
+        return;
+    if (IsDragMode(m_mode) || IsRangeMode(m_mode) || m_mode == PianoRollMode::kStretchNote)
+        CancelMode();
+    SetTracks({track});
+    m_longest = -1;
+    m_anchor = m_current = -1;
+    m_dropPending = false;
+    ShowSelectionStatus();
+    Redraw();
+}
+
+int32_t CPiano::LongestNote() const
+{
+    if (m_longest >= 0)
+        return m_longest;
+    const kv::Track& t = SongRef().tracks[Track()];
+    int32_t longest = 0;
+    for (int32_t i = 0; i < t.eventCount; ++i) {
+        const Event& e = t.events[size_t(i)];
+        if (e.Kind() == EventKind::NoteOn)
+            longest = std::max(longest, e.value);
+    }
+    m_longest = longest;
+    return longest;
+}
+
+void CPiano::AddDrawn(const PianoGeometry& g, int32_t index, std::vector<DrawnNote>& out) const
+{
+    const Event& e = SongRef().tracks[Track()].events[size_t(index)];
+    if (!g.IsNoteVisible(e))
+        return;
+    out.push_back(DrawnNote{index, g.NoteRect(e), NoteFillColor(m_shared, g, e), e.Selected()});
+}
+
+std::vector<DrawnNote> CPiano::DrawnNotes() const
+{
+    std::vector<DrawnNote> out;
+    const kv::Track& t = SongRef().tracks[Track()];
+    if (!t.eventsBuilt)
+        return out;
+    const PianoGeometry g = Geometry();
+    const int32_t from = ClampTick(int64_t(g.Grid().LeftTick()) - LongestNote());
+    const auto begin = t.events.begin();
+    const auto end = begin + t.eventCount;
+    auto it = std::lower_bound(begin, end, from, [](const Event& e, int32_t tick) { return e.time < tick; });
+    const int32_t right = g.Grid().RightTick();
+    for (; it != end && it->time <= right; ++it)
+        AddDrawn(g, int32_t(it - begin), out);
+    return out;
+}
+
+std::vector<DrawnNote> CPiano::DrawnNotesByScan() const
+{
+    std::vector<DrawnNote> out;
+    const kv::Track& t = SongRef().tracks[Track()];
+    if (!t.eventsBuilt)
+        return out;
+    const PianoGeometry g = Geometry();
+    for (int32_t i = 0; i < t.eventCount; ++i)
+        AddDrawn(g, i, out);
+    return out;
+}
+
+void CPiano::OnHint(const CNotify& hint)
+{
+    if (hint.kind == kNotifyCurrentTrack) {
+        const int current = SongRef().currentTrack;
+        if (m_follow && current > 0 && current != Track())
+            ShowTrack(current);
+        return;
+    }
+    if (hint.track >= 0 && hint.track != Track())
+        return;
+    if (hint.kind != kNotifySelectionChanged)
+        m_longest = -1;
+    Redraw();
 }
 
 void CPiano::Redraw()

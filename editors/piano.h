@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editors/pianogeometry.h"
 #include "editors/pianosettings.h"
@@ -39,6 +40,14 @@ struct PianoModifiers {
     bool ctrl = false;
 };
 
+// A note as the window draws it.
+struct DrawnNote {
+    int32_t index = 0;
+    PixelRect rect;
+    uint32_t color = 0;  // red + 256 x green + 65536 x blue
+    bool selected = false;
+};
+
 // The piano roll (CPiano) of one track: its layout over the staff-like
 // geometry, the tools and the mouse gestures that select, draw, erase, drag,
 // copy and stretch notes, and the status line's text. The skin passes the
@@ -51,6 +60,12 @@ public:
     void SetHost(PianoHost* host) { m_host = host; }
     std::string Subject() const override;
     int Track() const { return Tracks().empty() ? 1 : Tracks().front(); }
+    // Shows another track (Select Track, or following the current track).
+    void ShowTrack(int track);
+    // "&Follow currently selected track": the window switches to the song's
+    // current track whenever that changes.
+    void SetFollow(bool follow) { m_follow = follow; }
+    bool Follow() const { return m_follow; }
 
     // --- layout ------------------------------------------------------------
     void SetClientSize(int32_t width, int32_t height);
@@ -110,6 +125,20 @@ public:
 
     std::string StatusText() const { return m_status; }
 
+    // --- drawing ------------------------------------------------------------
+    // The notes in the visible ticks, in event order. They are found by
+    // time: from the first event that can still sound at the left edge (a
+    // binary search back by the track's longest note) to the first that
+    // starts past the right edge.
+    std::vector<DrawnNote> DrawnNotes() const;
+    // The same by a scan of every event, for comparison.
+    std::vector<DrawnNote> DrawnNotesByScan() const;
+    // The longest note of the track, kept until the track changes.
+    int32_t LongestNote() const;
+
+protected:
+    void OnHint(const CNotify& hint) override;
+
 private:
     struct Drag {
         Event note;
@@ -139,6 +168,7 @@ private:
     int SelectedCount() const;
     void Sound(const Event& e);
     void Redraw();
+    void AddDrawn(const PianoGeometry& g, int32_t index, std::vector<DrawnNote>& out) const;
 
     PianoShared& m_shared;
     PianoWindowFlags m_flags;
@@ -168,6 +198,8 @@ private:
     int32_t m_contextTick = 0;
     PixelRect m_focus;
     std::string m_status = "No Events Selected";
+    mutable int32_t m_longest = -1;
+    bool m_follow = false;  // -1: not known
 };
 
 }  // namespace kv

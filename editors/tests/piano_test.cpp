@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/pianoedits.h"
 #include "editors/tests/pianotrack.h"
 
 namespace kv {
@@ -342,6 +343,53 @@ TEST(PianoRoll, CancelDropsTheGesture)
     EXPECT_EQ(f.Events()[0].time, 120);
     EXPECT_EQ(f.piano->Mode(), PianoRollMode::kSelect);
     EXPECT_FALSE(f.host.captured);
+}
+
+TEST(PianoRoll, VisibleNotesAreFoundByTime)
+{
+    // The window shows 16 quarters: 1920 ticks from its left tick. A note of
+    // 3000 ticks that started long before the left edge still shows; one on
+    // the right edge's tick starts on pixel 800, outside.
+    const std::vector<Event> notes = {
+        Note(0, 48, 64, 3000),   Note(10, 60, 64, 5),    Note(1900, 62, 127, 10, true), Note(1919, 64, 0, 10),
+        Note(2000, 65, 64, 100), Note(3900, 67, 64, 10), Note(4000, 69, 64, 10)};
+    for (int32_t left : {0, 1920, 2001, 3000, 3840, 4100}) {
+        SCOPED_TRACE(left);
+        PianoFixture f(notes);
+        f.piano->SetLeftTick(left);
+        std::vector<int32_t> found, scanned;
+        for (const DrawnNote& n : f.piano->DrawnNotes())
+            found.push_back(n.index);
+        for (const DrawnNote& n : f.piano->DrawnNotesByScan())
+            scanned.push_back(n.index);
+        EXPECT_EQ(found, scanned);
+    }
+    PianoFixture f(notes);
+    const std::vector<DrawnNote> drawn = f.piano->DrawnNotes();
+    ASSERT_EQ(drawn.size(), 4u);  // 0, 10, 1900, 1919
+    // Velocity 127 selected: the loud blue inverted; velocity 0: soft black.
+    EXPECT_EQ(drawn[2].color, 0x00FFFFu);
+    EXPECT_TRUE(drawn[2].selected);
+    EXPECT_EQ(drawn[3].color, 0u);
+    // Lengthening a note is seen at once: the longest note is not stale.
+    SelectOne(f.song(), 1, 5);
+    ASSERT_TRUE(ChangeNoteLength(f.song(), 1, 5, 5000));
+    f.piano->SetLeftTick(8000);
+    ASSERT_EQ(f.piano->DrawnNotes().size(), 1u);
+    EXPECT_EQ(f.piano->DrawnNotes()[0].index, 5);
+}
+
+TEST(PianoRoll, FollowsTheCurrentTrack)
+{
+    // Tracks 1 and 2 hold a note each.
+    PianoFixture f({Note(0, 60, 64, 10)});
+    InsertEvent(f.song(), 2, Note(0, 62, 64, 10), -1, false);
+    f.doc->ChooseTrack(2);
+    EXPECT_EQ(f.piano->Track(), 1);
+    f.doc->ChooseTrack(1);
+    f.piano->SetFollow(true);
+    f.doc->ChooseTrack(2);
+    EXPECT_EQ(f.piano->Track(), 2);
 }
 
 }  // namespace
