@@ -157,6 +157,10 @@ void CPiano::ToggleTriplet()
 void CPiano::SetAccidental(bool on)
 {
     m_accidental = on;
+    if (m_mode == PianoRollMode::kSelect) {
+        RespellSelected(SongRef(), Track(), on);
+        return;
+    }
     if (IsDragMode(m_mode) && m_drag.valid) {
         const int alt = AlternateKey(m_drag.note.data1, Geometry().KeySigAt(m_drag.note.time));
         if (alt != kNoKey)

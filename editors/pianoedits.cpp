@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/scale.h"
+#include "editors/pianogeometry.h"
 #include "platform/messages.h"
 #include "song/eventops.h"
 #include "song/notify.h"
@@ -166,6 +167,34 @@ bool ChangeNoteLength(Song& song, int track, int32_t index, int32_t length)
     if (!ev)
         return false;
     ev[index].value = length;
+    Unlock(song, track, true);
+    return true;
+}
+
+bool RespellSelected(Song& song, int track, bool accidental)
+{
+    const Track& t = song.tracks[track];
+    const KeySigMap& sigs = song.keySigMap;
+    std::vector<std::pair<int32_t, uint8_t>> changes;
+    for (int32_t i = 0; i < t.eventCount; ++i) {
+        const Event& e = t.events[size_t(i)];
+        if (!e.Selected() || e.Kind() != EventKind::NoteOn)
+            continue;
+        const int keySig = sigs.entries.empty() ? 7 : sigs.entries[size_t(FindKeySig(sigs, e.time))].key;
+        const RowKeys row = KeysOfRow(e.data1, keySig);
+        if (row.alternate == kNoKey || (row.alternate == e.data1) == accidental)
+            continue;
+        changes.emplace_back(i, uint8_t(row.alternate == e.data1 ? row.primary : row.alternate));
+    }
+    if (changes.empty())
+        return false;
+    UndoStep step(song, "Force Accidental");
+    PitchesChanging(song, track);
+    Event* ev = LockNotes(song, track, true);
+    if (!ev)
+        return false;
+    for (const auto& [index, key] : changes)
+        ev[index].data1 = key;
     Unlock(song, track, true);
     return true;
 }

@@ -43,4 +43,9 @@ bool ChangeNoteLength(Song& song, int track, int32_t index, int32_t length);
 // "Change Note Lengths": every selected note gets length (at least 1).
 bool SetSelectedLengths(Song& song, int track, int32_t length);
 
+// "Force Accidental": every selected note whose spelling (the natural or
+// the accidental of its row, by the key signature at its time) differs from
+// accidental moves to the other key of its row, when the row has one.
+bool RespellSelected(Song& song, int track, bool accidental);
+
 }  // namespace kv

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "editors/tests/pianotrack.h"
+#include "song/mapbuild.h"
 #include "song/trackstore.h"
+#include "song/undostep.h"
 
 namespace kv {
 namespace {
@@ -109,6 +111,40 @@ TEST(PianoEdits, CopyHereSelectsTheCopies)
               (std::vector<Event>{Note(0, 60, 64, 10), Note(0, 61, 64, 10, true), Pressure(0, 61, true),
                                   Pressure(5, 60, false), Note(40, 62, 64, 10)}));
     EXPECT_EQ(d.song().tracks[1].selectedCount, 2);
+}
+
+TEST(PianoEdits, ForceAccidentalMovesWithinTheRow)
+{
+    struct Case {
+        uint8_t keySig;
+        int key;
+        bool accidental;
+        int result;
+    };
+    const Case cases[] = {
+        {7, 61, false, 60},  // C major: C sharp to C
+        {7, 60, true, 61},   // and back
+        {7, 64, true, 64},   // E's row holds E alone
+        {6, 62, true, 61},   // F major: D to D flat
+        {6, 70, true, 71},   // B flat is F major's own: Accidental makes it B
+        {6, 71, false, 70},  // and Natural B flat
+        {7, 62, false, 62},  // already natural: no change
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.keySig) << " " << c.key << " " << c.accidental);
+        PianoDoc d({Note(0, c.key, 64, 10, true)});
+        {
+            UndoStep step(d.song(), "fixture");
+            LockNotes(d.song(), 0, false);
+            Reserve(d.song(), 0, d.song().tracks[0].eventCount + 1);
+            InsertEvent(d.song(), 0, KeySig(0, c.keySig, false), -1, false);
+        }
+        UpdateTimeSigMap(d.song());
+        DiscardUndo(d.song());
+        EXPECT_EQ(RespellSelected(d.song(), 1, c.accidental), c.result != c.key);
+        EXPECT_EQ(d.Events()[0].data1, c.result);
+        EXPECT_EQ(d.doc->journal().IsUndoAvailable(), c.result != c.key);
+    }
 }
 
 }  // namespace
