@@ -776,9 +776,8 @@ int32_t CPiano::LongestNote() const
 void CPiano::AddDrawn(const PianoGeometry& g, int32_t index, std::vector<DrawnNote>& out) const
 {
     const Event& e = SongRef().tracks[Track()].events[size_t(index)];
-    if (!g.IsNoteVisible(e))
-        return;
-    out.push_back(DrawnNote{index, g.NoteRect(e), NoteFillColor(m_shared, g, e), e.Selected()});
+    if (const std::optional<PixelRect> rect = g.VisibleRect(e))
+        out.push_back(DrawnNote{index, *rect, NoteFillColor(m_shared, g, e), e.Selected()});
 }
 
 std::vector<DrawnNote> CPiano::DrawnNotes() const

@@ -128,15 +128,17 @@ PixelRect PianoGeometry::NoteRect(const Event& note) const
     return r;
 }
 
-bool PianoGeometry::IsNoteVisible(const Event& note) const
+std::optional<PixelRect> PianoGeometry::VisibleRect(const Event& note) const
 {
     if (note.Kind() != EventKind::NoteOn)
-        return false;
+        return std::nullopt;
     const int64_t end = int64_t(note.time) + std::max(note.value, int32_t(0));
     if (note.time > m_grid.RightTick() || end < m_grid.LeftTick())
-        return false;
+        return std::nullopt;
     const PixelRect r = NoteRect(note);
-    return r.right > 0 && r.left < m_width;
+    if (r.right <= 0 || r.left >= m_width)
+        return std::nullopt;
+    return r;
 }
 
 RowKeys PianoGeometry::KeysAt(int32_t x, int32_t y) const

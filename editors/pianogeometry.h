@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "song/event.h"
 #include "song/timemaps.h"
@@ -97,7 +98,9 @@ public:
     PixelRect NoteRect(const Event& note) const;
     // True when the note is drawn: a note event that overlaps the visible
     // ticks and the note area horizontally.
-    bool IsNoteVisible(const Event& note) const;
+    bool IsNoteVisible(const Event& note) const { return VisibleRect(note).has_value(); }
+    // The note's rectangle when it is drawn.
+    std::optional<PixelRect> VisibleRect(const Event& note) const;
 
     // The keys of the row under (x, y); none outside the note area or past
     // keys 0..127.
