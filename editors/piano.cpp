@@ -7,6 +7,7 @@
 #include "document/viewtypes.h"
 #include "editors/pianocolors.h"
 #include "editors/pianoedits.h"
+#include "platform/messages.h"
 #include "song/mapbuild.h"
 #include "song/notify.h"
 #include "song/selection.h"
@@ -703,6 +704,118 @@ void CPiano::DeleteSelected()
     DeleteSelectedEvents(song, Track());
     m_current = -1;
     ShowSelectionStatus();
+}
+
+bool CPiano::NextSelected(bool forward)
+{
+    Song& song = SongRef();
+    const kv::Track& t = song.tracks[Track()];
+    const auto find = [&](int32_t from) -> int32_t {
+        for (int32_t i = from; i >= 0 && i < t.eventCount; i += forward ? 1 : -1)
+            if (t.events[size_t(i)].Selected())
+                return i;
+        return -1;
+    };
+    int32_t found = find(m_current < 0 ? (forward ? 0 : t.eventCount - 1) : m_current + (forward ? 1 : -1));
+    if (found < 0) {
+        if (!song.messages || song.messages->AskYesNo(forward ? 308 : 342) != 0)
+            return false;
+        found = find(forward ? 0 : t.eventCount - 1);
+    }
+    if (found < 0)
+        return false;
+    SetCurrent(found);
+    return true;
+}
+
+void CPiano::SetFromTo(int32_t from, int32_t to, bool settingTo)
+{
+    Song& song = SongRef();
+    if (settingTo && to < from)
+        from = to;
+    if (!settingTo && from > to)
+        to = from;
+    if (song.from == from && song.to == to)
+        return;
+    song.from = from;
+    song.to = to;
+    Document().FromToChanged();
+}
+
+void CPiano::SetFromToCurrent(bool to)
+{
+    const kv::Track& t = SongRef().tracks[Track()];
+    if (Document().IsPlaying() || m_current < 0 || m_current >= t.eventCount)
+        return;
+    const int32_t time = t.events[size_t(m_current)].time;
+    if (to)
+        SetFromTo(SongRef().from, time, true);
+    else
+        SetFromTo(time, SongRef().to, false);
+}
+
+std::vector<CPiano::PositionItem> CPiano::PositionMenu() const
+{
+    const TimeParams p = TimeParamsOf(SongRef());
+    const int32_t t = m_contextTick;
+    const int32_t start = MeasureStartTick(p, t);
+    const int32_t last = ClampTick(int64_t(NextMeasureStart(p, t)) - 1);
+    const auto item = [&](int32_t id, const char* label, int32_t tick) {
+        return PositionItem{id, std::string(label) + FormatTime(p, tick, true), tick};
+    };
+    return {item(kPlayStartAt, "Play Start at ", t),   item(kPlayStartAt + 1, "Play Start at ", start),
+            item(kPlayStartAt + 2, "Set From to ", t), item(kPlayStartAt + 3, "Set From to ", start),
+            item(kPlayStartAt + 4, "Set To to ", t),   item(kPlayStartAt + 5, "Set To to ", last)};
+}
+
+void CPiano::RunPositionCommand(int32_t id)
+{
+    for (const PositionItem& item : PositionMenu()) {
+        if (item.id != id)
+            continue;
+        const int which = (id - kPlayStartAt) / 2;
+        if (which == 0) {
+            Document().SetNowTime(item.tick);
+            Document().GoToTime(true, item.tick);
+        } else if (which == 1) {
+            SetFromTo(item.tick, SongRef().to, false);
+        } else {
+            SetFromTo(SongRef().from, item.tick, true);
+        }
+        return;
+    }
+}
+
+CPiano::Cursor CPiano::CursorAt(int32_t x, int32_t y) const
+{
+    const PianoGeometry g = Geometry();
+    const bool inNotes = g.NoteArea().Contains(x, y);
+    const bool inRuler = g.Ruler().Contains(x, y);
+    switch (m_mode) {
+        case PianoRollMode::kSelect:
+            if (OnLengthHandle(x, y))
+                return Cursor::kSizeWE;
+            return NoteAt(x, y) >= 0 ? Cursor::kOverNote : Cursor::kArrow;
+        case PianoRollMode::kDraw:
+            if (!inNotes)
+                return Cursor::kArrow;
+            return NoteAt(x, y) >= 0 ? Cursor::kOverNote : Cursor::kNoteValue;
+        case PianoRollMode::kErase:
+            if (m_eraseIndex >= 0 && NoteAt(x, y) != m_eraseIndex)
+                return Cursor::kNotAllowed;
+            return NoteAt(x, y) >= 0 ? Cursor::kEraser : Cursor::kEraseNothing;
+        case PianoRollMode::kStretchNote:
+            return m_stretchValid ? Cursor::kSizeWE : Cursor::kNotAllowed;
+        case PianoRollMode::kRubberBand:
+            return inNotes ? Cursor::kArrow : Cursor::kNotAllowed;
+        case PianoRollMode::kTimeRange:
+        case PianoRollMode::kMeasureRange:
+            return inRuler ? Cursor::kArrow : Cursor::kNotAllowed;
+        case PianoRollMode::kDragNote:
+        case PianoRollMode::kDragNewNote:
+            return inNotes ? Cursor::kOverNote : Cursor::kNotAllowed;
+    }
+    return Cursor::kArrow;
 }
 
 // --- status ------------------------------------------------------------------------

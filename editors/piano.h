@@ -123,6 +123,30 @@ public:
     void Transpose(int amount);
     void DeleteSelected();
 
+    // F3/F4: the next (previous) selected event after the current note;
+    // at the end asks 308 (342) whether to search again from the start
+    // (end). False when none was found.
+    bool NextSelected(bool forward);
+    // F11/F12: From (To) = the current note's time, keeping From <= To.
+    // Nothing while the song plays or without a current note.
+    void SetFromToCurrent(bool to);
+
+    // The ruler's position menu at the ContextTick t: "Play Start at %s"
+    // (t, its measure's start), "Set From to %s" (t, the measure's start),
+    // "Set To to %s" (t, the measure's last tick).
+    struct PositionItem {
+        int32_t id;
+        std::string text;
+        int32_t tick;
+    };
+    static constexpr int32_t kPlayStartAt = 33081;
+    std::vector<PositionItem> PositionMenu() const;
+    void RunPositionCommand(int32_t id);
+
+    // The mouse cursor at a point, by the mode.
+    enum class Cursor { kArrow, kSizeWE, kOverNote, kNoteValue, kEraser, kEraseNothing, kNotAllowed };
+    Cursor CursorAt(int32_t x, int32_t y) const;
+
     std::string StatusText() const { return m_status; }
 
     // --- drawing ------------------------------------------------------------
@@ -165,6 +189,7 @@ private:
     void SetCurrent(int32_t index);
     void ShowNoteStatus(const Event& e);
     void ShowSelectionStatus();
+    void SetFromTo(int32_t from, int32_t to, bool settingTo);
     int SelectedCount() const;
     void Sound(const Event& e);
     void Redraw();

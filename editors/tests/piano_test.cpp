@@ -392,5 +392,78 @@ TEST(PianoRoll, FollowsTheCurrentTrack)
     EXPECT_EQ(f.piano->Track(), 2);
 }
 
+TEST(PianoRoll, NextSelectedWrapsAfterAsking)
+{
+    PianoFixture f({Note(0, 60, 64, 10, true), Note(10, 62, 64, 10), Note(20, 64, 64, 10, true)});
+    EXPECT_TRUE(f.piano->NextSelected(true));
+    EXPECT_EQ(f.piano->CurrentNote(), 0);
+    EXPECT_TRUE(f.piano->NextSelected(true));
+    EXPECT_EQ(f.piano->CurrentNote(), 2);
+    f.messages.Answer(Button::No);
+    EXPECT_FALSE(f.piano->NextSelected(true));
+    EXPECT_EQ(f.piano->CurrentNote(), 2);
+    EXPECT_TRUE(f.piano->NextSelected(true));  // Yes: from the start again
+    EXPECT_EQ(f.piano->CurrentNote(), 0);
+    EXPECT_TRUE(f.piano->NextSelected(false));  // nothing before: 342, Yes
+    EXPECT_EQ(f.piano->CurrentNote(), 2);
+    EXPECT_EQ(f.messages.numbers(), (std::vector<int>{308, 308, 342}));
+}
+
+TEST(PianoRoll, FromAndToKeepTheirOrder)
+{
+    // The ruler's menu at tick 504 (pixel 210, in measure 2: 480..959),
+    // snapping off; then F11/F12 on a note at 100.
+    PianoFixture f({Note(100, 60, 64, 10)});
+    f.piano->SetSnap(false);
+    f.piano->RightRelease(210, 5);
+    EXPECT_EQ(f.host.menus, std::vector<PianoHost::Menu>{PianoHost::Menu::kPosition});
+    const auto items = f.piano->PositionMenu();
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].text, "Play Start at 2.1:024");
+    EXPECT_EQ(items[1].text, "Play Start at 2.1:000");
+    EXPECT_EQ(items[5].text, "Set To to 2.4:119");
+    struct Step {
+        int32_t id;
+        int32_t from, to;
+    };
+    const Step steps[] = {
+        {CPiano::kPlayStartAt + 5, 0, 959},    // To = last tick of measure 2
+        {CPiano::kPlayStartAt + 2, 504, 959},  // From = 504
+        {CPiano::kPlayStartAt + 4, 504, 504},  // To = 504
+        {CPiano::kPlayStartAt + 3, 480, 504},  // From = 480
+    };
+    for (const Step& s : steps) {
+        f.piano->RunPositionCommand(s.id);
+        EXPECT_EQ(f.song().from, s.from) << s.id;
+        EXPECT_EQ(f.song().to, s.to) << s.id;
+    }
+    f.piano->NextSelected(true);  // no selection: asks, finds none
+    SelectOne(f.song(), 1, 0);
+    ASSERT_TRUE(f.piano->NextSelected(true));
+    f.piano->SetFromToCurrent(true);  // To 100 pulls From back to 100
+    EXPECT_EQ(f.song().from, 100);
+    EXPECT_EQ(f.song().to, 100);
+    f.piano->RunPositionCommand(CPiano::kPlayStartAt);
+    EXPECT_EQ(f.doc->NowTime(), 504);
+}
+
+TEST(PianoRoll, CursorsFollowTheMode)
+{
+    PianoFixture f({Note(120, 60, 64, 100, true)});
+    const PixelRect r = f.piano->Geometry().NoteRect(f.Events()[0]);
+    using C = CPiano::Cursor;
+    EXPECT_EQ(f.piano->CursorAt(r.left + 2, r.top + 1), C::kOverNote);
+    EXPECT_EQ(f.piano->CursorAt(r.right + 1, r.top + 1), C::kSizeWE);
+    EXPECT_EQ(f.piano->CursorAt(400, 400), C::kArrow);
+    f.piano->SetTool(PianoRollMode::kDraw);
+    EXPECT_EQ(f.piano->CursorAt(400, 400), C::kNoteValue);
+    EXPECT_EQ(f.piano->CursorAt(400, 5), C::kArrow);
+    f.piano->SetTool(PianoRollMode::kErase);
+    EXPECT_EQ(f.piano->CursorAt(400, 400), C::kEraseNothing);
+    f.piano->LeftPress(r.left + 2, r.top + 1, {});
+    EXPECT_EQ(f.piano->CursorAt(r.left + 3, r.top + 1), C::kEraser);
+    EXPECT_EQ(f.piano->CursorAt(400, 400), C::kNotAllowed);
+}
+
 }  // namespace
 }  // namespace kv
