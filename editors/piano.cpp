@@ -9,6 +9,7 @@
 #include "editors/pianoedits.h"
 #include "platform/messages.h"
 #include "song/mapbuild.h"
+#include "song/measuretime.h"
 #include "song/notify.h"
 #include "song/selection.h"
 #include "song/song.h"
@@ -112,6 +113,95 @@ int32_t CPiano::SnappedTickAt(int32_t x) const
     return SnapPianoTick(g.Params(), g.XToTick(x), m_shared.snap, interval);
 }
 
+// --- scrolling -------------------------------------------------------------------
+
+void CPiano::SetLeftMeasure(int32_t measure, bool byUser)
+{
+    measure = std::clamp(measure, int32_t(0), kLastMeasure);
+    if (measure == m_leftMeasure)
+        return;
+    const TimeParams p = TimeParamsOf(SongRef());
+    MeasureTime m;
+    SetMeasure(p, m, p.firstMeasure + measure, p.firstBeat, 0);
+    m_leftMeasure = measure;
+    SetLeftTick(m.absTick);
+    if (byUser) {
+        Document().SetNowTime(m.absTick);
+        Document().GoToTime(false, m.absTick);
+    }
+    Redraw();
+}
+
+void CPiano::ScrollMeasures(Scroll how, int32_t thumb, bool byUser)
+{
+    const PianoGeometry g = Geometry();
+    const TimeParams& p = g.Params();
+    const int32_t widthTicks = g.Grid().RightTick() - g.Grid().LeftTick();
+    const auto measureOf = [&](int64_t tick) {
+        MeasureTime m;
+        TickToMeasureTime(p, ClampTick(tick), m);
+        return m.measure - p.firstMeasure;
+    };
+    switch (how) {
+        case Scroll::kLineBack:
+            return SetLeftMeasure(m_leftMeasure - 1, byUser);
+        case Scroll::kLineForward:
+            return SetLeftMeasure(m_leftMeasure + 1, byUser);
+        case Scroll::kPageBack:
+            return SetLeftMeasure(measureOf(int64_t(LeftTick()) - widthTicks), byUser);
+        case Scroll::kPageForward:
+            return SetLeftMeasure(measureOf(int64_t(LeftTick()) + widthTicks), byUser);
+        case Scroll::kThumb:
+            return SetLeftMeasure(thumb, byUser);
+    }
+}
+
+void CPiano::ScrollRows(Scroll how, int32_t thumb)
+{
+    const PianoGeometry g = Geometry();
+    int32_t p = m_position;
+    switch (how) {
+        case Scroll::kLineBack:  // up: higher notes
+            p += 1;
+            break;
+        case Scroll::kLineForward:
+            p -= 1;
+            break;
+        case Scroll::kPageBack:
+            p += 5;
+            break;
+        case Scroll::kPageForward:
+            p -= 5;
+            break;
+        case Scroll::kThumb:
+            p = g.MinPosition() + g.MaxPosition() - thumb;
+            break;
+    }
+    const int32_t old = m_position;
+    SetPosition(p);
+    if (m_position != old)
+        Redraw();
+}
+
+void CPiano::BringIntoView(int32_t tick)
+{
+    const PianoGeometry g = Geometry();
+    if (tick >= g.Grid().LeftTick() && tick < g.Grid().RightTick())
+        return;
+    MeasureTime m;
+    TickToMeasureTime(g.Params(), std::max(tick, int32_t(0)), m);
+    SetLeftMeasure(m.measure - g.Params().firstMeasure, false);
+}
+
+std::string CPiano::KeyNameText() const
+{
+    const KeySigMap& map = SongRef().keySigMap;
+    if (map.entries.empty())
+        return KeyName(7, false);
+    const KeySigEntry& e = map.entries[size_t(FindKeySig(map, LeftTick()))];
+    return KeyName(e.key, e.minor);
+}
+
 // --- tools -------------------------------------------------------------------
 
 void CPiano::SetTool(PianoRollMode tool)
@@ -212,11 +302,11 @@ void CPiano::LeftPress(int32_t x, int32_t y, PianoModifiers mods, bool doubleCli
     if (m_mode == PianoRollMode::kSelect && OnLengthHandle(x, y)) {
         m_mode = PianoRollMode::kStretchNote;
         m_returnMode = PianoRollMode::kSelect;
+        const kv::Track& track = SongRef().tracks[Track()];
+        const Event& note = track.events[size_t(track.firstSelected)];
         m_stretchValid = false;
-        m_stretchLength =
-            SongRef().tracks[Track()].events[size_t(SongRef().tracks[Track()].firstSelected)].value;
-        m_focus = Geometry().NoteRect(
-            SongRef().tracks[Track()].events[size_t(SongRef().tracks[Track()].firstSelected)]);
+        m_stretchLength = note.value;
+        m_focus = Geometry().NoteRect(note);
         if (m_host)
             m_host->SetMouseCapture(true);
         return;

@@ -76,6 +76,20 @@ public:
     void SetPosition(int32_t p);
     int32_t Position() const { return m_position; }
     PianoGeometry Geometry() const;
+
+    // --- scrolling ------------------------------------------------------------
+    // Horizontal in whole measures, counted from the song's first (0..9999);
+    // a scroll by the user moves the song position to the new left tick so
+    // the other windows follow. Vertical in rows, clamped into [m0, m1].
+    enum class Scroll { kLineBack, kLineForward, kPageBack, kPageForward, kThumb };
+    int32_t LeftMeasure() const { return m_leftMeasure; }
+    void ScrollMeasures(Scroll how, int32_t thumb = 0, bool byUser = true);
+    void ScrollRows(Scroll how, int32_t thumb = 0);
+    // Scrolls so that tick's measure is at the left edge when tick is out of
+    // view; the song position stays.
+    void BringIntoView(int32_t tick);
+    // The key-name pane: the key signature at the left edge.
+    std::string KeyNameText() const;
     const PianoWindowFlags& Flags() const { return m_flags; }
     const PianoShared& Shared() const { return m_shared; }
 
@@ -190,6 +204,7 @@ private:
     void ShowNoteStatus(const Event& e);
     void ShowSelectionStatus();
     void SetFromTo(int32_t from, int32_t to, bool settingTo);
+    void SetLeftMeasure(int32_t measure, bool byUser);
     int SelectedCount() const;
     void Sound(const Event& e);
     void Redraw();
@@ -203,6 +218,7 @@ private:
     int32_t m_rulerBottom = 17;
     int32_t m_doubleClick = 4;
     int32_t m_position = kPianoStartRow;
+    int32_t m_leftMeasure = 0;
 
     PianoRollMode m_mode = PianoRollMode::kSelect;
     PianoRollMode m_returnMode = PianoRollMode::kSelect;

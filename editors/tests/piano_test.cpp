@@ -465,5 +465,43 @@ TEST(PianoRoll, CursorsFollowTheMode)
     EXPECT_EQ(f.piano->CursorAt(400, 400), C::kNotAllowed);
 }
 
+TEST(PianoRoll, ScrollsByMeasuresAndRows)
+{
+    // 4/4: measures of 480; the window is 1920 ticks (four measures) wide.
+    PianoFixture f({});
+    struct Case {
+        CPiano::Scroll how;
+        int32_t thumb;
+        int32_t measure;
+    };
+    const Case cases[] = {
+        {CPiano::Scroll::kLineForward, 0, 1},  {CPiano::Scroll::kPageForward, 0, 5},
+        {CPiano::Scroll::kPageBack, 0, 1},     {CPiano::Scroll::kLineBack, 0, 0},
+        {CPiano::Scroll::kLineBack, 0, 0},      // already at the start
+        {CPiano::Scroll::kThumb, 20000, 9999},  // clamped
+    };
+    for (const Case& c : cases) {
+        f.piano->ScrollMeasures(c.how, c.thumb);
+        EXPECT_EQ(f.piano->LeftMeasure(), c.measure);
+    }
+    f.piano->ScrollMeasures(CPiano::Scroll::kThumb, 3);
+    EXPECT_EQ(f.piano->LeftTick(), 1440);
+    EXPECT_EQ(f.doc->NowTime(), 1440);  // the user's scroll moves the song position
+    f.piano->BringIntoView(100);
+    EXPECT_EQ(f.piano->LeftTick(), 0);
+    EXPECT_EQ(f.doc->NowTime(), 1440);  // the program's does not
+    // 600 pixels high: every row fits, the position stays at 35.
+    f.piano->ScrollRows(CPiano::Scroll::kPageBack);
+    EXPECT_EQ(f.piano->Position(), 35);
+    f.piano->SetClientSize(800, 200);  // 36 rows: 16..55
+    f.piano->ScrollRows(CPiano::Scroll::kPageBack);
+    EXPECT_EQ(f.piano->Position(), 40);
+    f.piano->ScrollRows(CPiano::Scroll::kThumb, 16);  // the bar's top shows the highest position
+    EXPECT_EQ(f.piano->Position(), 55);
+    f.piano->ScrollRows(CPiano::Scroll::kLineBack);
+    EXPECT_EQ(f.piano->Position(), 55);
+    EXPECT_EQ(f.piano->KeyNameText(), "C Major");
+}
+
 }  // namespace
 }  // namespace kv

@@ -186,11 +186,9 @@ int RunPiano(int argc, char** argv)
     piano.SetClientSize(width, height);
     piano.SetPosition(int32_t(std::clamp<int64_t>(*row, -1000, 1000)));
     if (measure) {
-        const TimeParams p = TimeParamsOf(song);
-        MeasureTime m;
-        SetMeasure(p, m, int32_t(std::clamp<int64_t>(*measure, p.firstMeasure, kLastMeasure)), p.firstBeat,
-                   0);
-        piano.SetLeftTick(m.absTick);
+        const int32_t first = song.firstMeasure;
+        const int64_t index = std::clamp<int64_t>(*measure - first, 0, kLastMeasure);
+        piano.ScrollMeasures(CPiano::Scroll::kThumb, int32_t(index), false);
     }
     if (o.Has("events")) {
         std::ifstream in(o.Get("events"));
