@@ -224,7 +224,7 @@ void CPiano::SetNoteValue(int notePower)
         s.dotted = s.triplet = false;
     Document().NoteLengthChanged();
     if (m_mode == PianoRollMode::kSelect)
-        SetSelectedLengths(SongRef(), Track(), NewNoteLength(SongRef().timebase, CurrentValue(), 100));
+        SetSelectedLengths(SongRef(), Track(), ChangedNoteLength(SongRef().timebase, CurrentValue()));
 }
 
 void CPiano::ToggleDotted()
@@ -233,7 +233,7 @@ void CPiano::ToggleDotted()
     s.dotted = !s.dotted;
     Document().NoteLengthChanged();
     if (m_mode == PianoRollMode::kSelect)
-        SetSelectedLengths(SongRef(), Track(), NewNoteLength(SongRef().timebase, CurrentValue(), 100));
+        SetSelectedLengths(SongRef(), Track(), ChangedNoteLength(SongRef().timebase, CurrentValue()));
 }
 
 void CPiano::ToggleTriplet()
@@ -242,7 +242,7 @@ void CPiano::ToggleTriplet()
     s.triplet = !s.triplet;
     Document().NoteLengthChanged();
     if (m_mode == PianoRollMode::kSelect)
-        SetSelectedLengths(SongRef(), Track(), NewNoteLength(SongRef().timebase, CurrentValue(), 100));
+        SetSelectedLengths(SongRef(), Track(), ChangedNoteLength(SongRef().timebase, CurrentValue()));
 }
 
 void CPiano::SetAccidental(bool on)

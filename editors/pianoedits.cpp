@@ -58,6 +58,18 @@ int32_t NewNoteLength(int32_t timebase, const NoteValue& value, int32_t lengthPe
     return int32_t(std::clamp<int64_t>(int64_t(scaled) - 1, 1, kLastTick));
 }
 
+int32_t ChangedNoteLength(int32_t timebase, const NoteValue& value)
+{
+    const uint32_t base =
+        uint32_t((int64_t(4) * std::max(timebase, int32_t(1))) >> std::clamp(value.notePower, 0, 6));
+    uint32_t n = base;
+    if (value.dotted && !value.triplet)
+        n = ScaleUnsigned(base, 3, 2);
+    else if (value.triplet && !value.dotted)
+        n = ScaleUnsigned(base, 2, 3);
+    return int32_t(std::clamp<int64_t>(int64_t(n) - 1, 1, kLastTick));
+}
+
 int32_t DrawNewNote(Song& song, int track, const Event& note)
 {
     UndoStep step(song, "Draw new note");

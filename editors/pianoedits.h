@@ -19,6 +19,10 @@ struct Song;
 // consecutive notes do not touch. At least 1.
 int32_t NewNoteLength(int32_t timebase, const NoteValue& value, int32_t lengthPercent);
 
+// The length Change Note Lengths gives: the note value, x 3/2 when only
+// dotted, x 2/3 when only triplet (both or neither leave it), minus 1.
+int32_t ChangedNoteLength(int32_t timebase, const NoteValue& value);
+
 // "Draw new note": inserts note in time order; its index, or -1 when the
 // track has no room (message 226 was shown).
 int32_t DrawNewNote(Song& song, int track, const Event& note);

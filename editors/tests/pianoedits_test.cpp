@@ -46,6 +46,25 @@ TEST(PianoEdits, NewNoteLengths)
     }
 }
 
+TEST(PianoEdits, ChangedLengthsLeaveTheValueForBothOrNeither)
+{
+    struct Case {
+        int32_t timebase;
+        int notePower;
+        bool dotted;
+        bool triplet;
+        int32_t length;
+    };
+    // A sixty-fourth at 120 is 7 ticks: dotted then triplet would give
+    // 7 x 3 / 2 = 10, 10 x 2 / 3 = 6; both together leave 7.
+    const Case cases[] = {{120, 2, true, false, 179}, {120, 2, false, true, 79}, {120, 6, true, true, 6},
+                          {120, 6, false, false, 6},  {120, 6, true, false, 9},  {48, 6, false, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.notePower << c.dotted << c.triplet);
+        EXPECT_EQ(ChangedNoteLength(c.timebase, NoteValue{c.notePower, c.dotted, c.triplet}), c.length);
+    }
+}
+
 TEST(PianoEdits, MovesAndTransposesClampTimeAndKey)
 {
     struct Case {
