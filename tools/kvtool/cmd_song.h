@@ -24,6 +24,7 @@ int RunEvents(int argc, char** argv);     // kvtool events SONG [--tracks LIST] 
 int RunTimebase(int argc, char** argv);   // kvtool timebase IN OUT --to N
 int RunFit(int argc, char** argv);        // kvtool fit IN OUT --length H:MM:SS.mmm
 int RunImportRol(int argc, char** argv);  // kvtool import-rol FILE.rol -o OUT [--patch NAME=N]... [...]
+int RunPiano(int argc, char** argv);      // kvtool piano SONG --track N [...]
 int RunScore(int argc, char** argv);      // kvtool score SONG --symbols | -o OUT.pdf [...]
 
 // kvtool dump's form of an event: its header line, and one line per event

@@ -68,6 +68,8 @@ constexpr Command kCommands[] = {
      RunMeasures},
     {"sysex", "send|receive|filter|import ...",
      "the system exclusive librarian's send, receive and Filter, and Import System Exclusive", RunSysEx},
+    {"piano", "SONG --track N [--size WxH] [--measure M] [--row P] [--events FILE] [-o OUT.mid]",
+     "the piano roll: mouse and keys replayed on a track, the notes it draws", RunPiano},
     {"score",
      "SONG --symbols | -o OUT.pdf [--tracks LIST] [--from M --measures N] [--staves N] [--paper A4|Letter] "
      "[--title T] [--title2 T] [--footer F] [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1] "
