@@ -101,7 +101,7 @@ int64_t TimerSlots::Earliest() const
     return earliest;
 }
 
-TimerThread::TimerThread(TimerSlots& slots) : m_slots(slots) {}
+TimerThread::TimerThread(TimerSlots& slots, const Clock& clock) : m_slots(slots), m_clock(clock) {}
 
 TimerThread::~TimerThread()
 {
@@ -142,24 +142,28 @@ void TimerThread::Run()
     // Timer slack (50 us by default for normal threads) would otherwise be
     // added to every deadline the thread sleeps to.
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    SteadyClock clock;
+    SteadyClock system;
     while (!m_quit.load(std::memory_order_acquire)) {
         // Read the generation before the deadlines: a deadline armed after
         // this read changes the word, so the futex wait below returns at once.
         uint32_t generation = m_slots.Generation().load(std::memory_order_acquire);
-        int64_t next = m_slots.FireDue(clock.NowUs());
+        int64_t next = m_slots.FireDue(m_clock.NowUs());
+        const int64_t now = m_clock.NowUs();
         // The kernel wakes a sleeper tens of microseconds late; sleeping to
         // a little before the deadline and spinning the rest makes the
         // deadline exact for the price of that much CPU per wake-up.
-        if (next != TimerSlots::kDisarmed && next - clock.NowUs() <= kSpinUs) {
-            while (clock.NowUs() < next && m_slots.Generation().load(std::memory_order_acquire) == generation)
+        if (next != TimerSlots::kDisarmed && next - now <= kSpinUs) {
+            while (m_clock.NowUs() < next &&
+                   m_slots.Generation().load(std::memory_order_acquire) == generation)
                 __builtin_ia32_pause();
             continue;
         }
         timespec until;
         timespec* timeout = nullptr;
         if (next != TimerSlots::kDisarmed) {
-            int64_t wake = next - kSpinUs;
+            // The engine's clock may run a little faster or slower than the
+            // system's; over one sleep the difference is far below the spin.
+            int64_t wake = system.NowUs() + (next - now) - kSpinUs;
             until.tv_sec = wake / 1000000;
             until.tv_nsec = (wake % 1000000) * 1000;
             timeout = &until;

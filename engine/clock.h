@@ -14,6 +14,11 @@ public:
     virtual ~Clock() = default;
     // Real-time: no allocation, no lock, no wait.
     virtual int64_t NowUs() const = 0;
+    // A time of this clock as the system's monotonic clock gives it, and
+    // back: times that leave the engine (to another program, to a user
+    // comparing stamps) are in the system's. The same for most clocks.
+    virtual int64_t ToSystemUs(int64_t us) const { return us; }
+    virtual int64_t FromSystemUs(int64_t systemUs) const { return systemUs; }
 };
 
 class SteadyClock final : public Clock {
@@ -28,6 +33,14 @@ public:
     explicit ForwardingClock(const Clock* target) : m_target(target) {}
     void Point(const Clock* target) { m_target.store(target, std::memory_order_release); }
     int64_t NowUs() const override { return m_target.load(std::memory_order_acquire)->NowUs(); }
+    int64_t ToSystemUs(int64_t us) const override
+    {
+        return m_target.load(std::memory_order_acquire)->ToSystemUs(us);
+    }
+    int64_t FromSystemUs(int64_t systemUs) const override
+    {
+        return m_target.load(std::memory_order_acquire)->FromSystemUs(systemUs);
+    }
 
 private:
     std::atomic<const Clock*> m_target;
@@ -71,12 +84,13 @@ private:
     std::atomic<uint32_t> m_generation{0};
 };
 
-// Runs the slots on a thread of its own that sleeps to absolute deadlines on
-// CLOCK_MONOTONIC. A futex on the generation word wakes it early when a new
+// Runs the slots on a thread of its own. Deadlines are on clock; the thread
+// sleeps to where CLOCK_MONOTONIC will be when clock reaches them, then reads
+// clock again. A futex on the generation word wakes it early when a new
 // deadline is set; no mutex is involved on either side.
 class TimerThread {
 public:
-    explicit TimerThread(TimerSlots& slots);
+    TimerThread(TimerSlots& slots, const Clock& clock);
     ~TimerThread();
     void Start();
     void Stop();
@@ -86,6 +100,7 @@ public:
 private:
     void Run();
     TimerSlots& m_slots;
+    const Clock& m_clock;
     std::atomic<bool> m_quit{false};
     std::thread m_thread;
 };

@@ -45,7 +45,7 @@ void Engine::UseClock(SimClock* clock)
         m_clock.Point(clock);
         m_simulated = true;
     } else {
-        m_clock.Point(&m_steady);
+        m_clock.Point(&m_real);
         m_simulated = false;
     }
 }
@@ -108,7 +108,7 @@ void Engine::BuildDeviceLists()
         if (Wanted("alsa"))
             m_backends.push_back(std::make_unique<RtMidiBackend>(RtMidiBackend::System::Alsa, m_clock));
         if (Wanted("jack"))
-            m_backends.push_back(std::make_unique<JackBackend>(m_clock));
+            m_backends.push_back(std::make_unique<JackBackend>(m_clock, &m_real));
         m_backendsChosen = true;
     }
     DeviceLists lists;

@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/config.h"
 #include "engine/devices/device.h"
+#include "engine/followclock.h"
 #include "engine/midilib.h"
 #include "engine/notifyqueue.h"
 #include "engine/settings.h"
@@ -41,6 +42,8 @@ public:
 
     // --- clock and timers
     const Clock& Now() const { return m_clock; }
+    // The real clock, which a JACK back-end makes follow its server.
+    FollowClock& RealClock() { return m_real; }
     int64_t NowUs() const { return m_clock.NowUs(); }
     TimerSlots& Timers() { return m_timers; }
     // Tests hand in a simulated clock (null restores the real one); the
@@ -122,9 +125,12 @@ private:
     void Perform(const Notification& n);
 
     SteadyClock m_steady;
-    ForwardingClock m_clock{&m_steady};
+    // The real clock: the system's, or a JACK server's frames while the
+    // engine has ports there.
+    FollowClock m_real{m_steady};
+    ForwardingClock m_clock{&m_real};
     TimerSlots m_timers;
-    TimerThread m_timerThread{m_timers};
+    TimerThread m_timerThread{m_timers, m_real};
     bool m_simulated = false;
 
     std::atomic<int32_t> m_state{kIdle};

@@ -71,14 +71,17 @@ int32_t Player::StartAt(int32_t systemMs)
     if (!run.Running() || run.started.load(std::memory_order_acquire))
         return Fail(kErrBusy);
     // The 32 bits of the time are read as the millisecond nearest to now
-    // that has them, so the clock may have run for any number of days.
-    int64_t nowUs = m_engine.NowUs();
+    // that has them, so the clock may have run for any number of days. The
+    // time is the system's, which the engine's clock may have drifted from
+    // while following an audio server.
+    const Clock& clock = m_engine.Now();
+    int64_t nowUs = clock.ToSystemUs(m_engine.NowUs());
     int64_t nowMs = nowUs / 1000;
     int64_t targetMs =
         nowMs + static_cast<int32_t>(static_cast<uint32_t>(systemMs) - static_cast<uint32_t>(nowMs));
     if (targetMs * 1000 <= nowUs)
         return Fail(kErrInvalidRequest);
-    m_startAtUs.store(targetMs * 1000 + m_offsetUs.load(std::memory_order_acquire),
+    m_startAtUs.store(clock.FromSystemUs(targetMs * 1000) + m_offsetUs.load(std::memory_order_acquire),
                       std::memory_order_release);
     run.started.store(true, std::memory_order_release);
     Poke();

@@ -379,9 +379,10 @@ int32_t GetValue(Engine& engine, int32_t code)
                 SetError(kErrWaitingSmpte);
                 return -1;
             }
-            // Milliseconds of the engine clock, the time base of start-at.
-            return code == kValLockSmpte ? static_cast<int32_t>(packed)
-                                         : static_cast<int32_t>(static_cast<uint32_t>(lockUs / 1000));
+            // Milliseconds of the system clock, the time base of start-at.
+            return code == kValLockSmpte
+                       ? static_cast<int32_t>(packed)
+                       : static_cast<int32_t>(static_cast<uint32_t>(engine.Now().ToSystemUs(lockUs) / 1000));
         }
         case kValClockTicks:
             return run.clockTicks.load(std::memory_order_acquire);
@@ -390,7 +391,7 @@ int32_t GetValue(Engine& engine, int32_t code)
         case kValSongTicks:
             return Player::Get().SongTicksNow();
         case kValEngineMs:
-            return static_cast<int32_t>(engine.NowUs() / 1000);
+            return static_cast<int32_t>(engine.Now().ToSystemUs(engine.NowUs()) / 1000);
         case kValStartTick:
             return run.startTick.load(std::memory_order_acquire);
         default:

@@ -119,8 +119,9 @@ public:
     }
 
     // The process thread: every message whose frame falls in this cycle,
-    // in order, at its offset.
-    void Process(const JackCycle& c, int64_t engineMinusJackUs, uint32_t latency)
+    // in order, at its offset. follow: the engine's clock when it follows
+    // the server's frames, else null.
+    void Process(const JackCycle& c, const FollowClock* follow, int64_t engineMinusJackUs, uint32_t latency)
     {
         void* buffer = jack_port_get_buffer(m_port, c.frames);
         jack_midi_clear_buffer(buffer);
@@ -136,7 +137,9 @@ public:
             jack_ringbuffer_peek(m_ring, reinterpret_cast<char*>(&h), sizeof h);
             if (readable < sizeof h + h.length)
                 break;  // the sender is still writing the bytes
-            const uint32_t frame = FrameAtTime(c, h.dueUs - engineMinusJackUs) + latency;
+            const uint32_t frame = (follow != nullptr ? static_cast<uint32_t>(follow->FrameAtUs(h.dueUs))
+                                                      : FrameAtTime(c, h.dueUs - engineMinusJackUs)) +
+                                   latency;
             const int32_t offset = OffsetInCycle(c, frame, floor);
             if (offset < 0)
                 break;  // due in a later cycle
@@ -189,7 +192,7 @@ public:
         m_backend.WaitForCycle();
     }
     // The process thread: each message with the time of its frame.
-    void Process(const JackCycle& c, int64_t engineMinusJackUs)
+    void Process(const JackCycle& c, const FollowClock* follow, int64_t engineMinusJackUs)
     {
         void* buffer = jack_port_get_buffer(m_port, c.frames);
         if (!m_started.load(std::memory_order_acquire))
@@ -199,7 +202,9 @@ public:
             jack_midi_event_t e;
             if (jack_midi_event_get(&e, buffer, i) != 0 || e.size == 0)
                 continue;
-            const int64_t timeUs = TimeAtFrame(c, c.firstFrame + e.time) + engineMinusJackUs;
+            const uint32_t frame = c.firstFrame + e.time;
+            const int64_t timeUs = follow != nullptr ? follow->UsAtFrame(follow->Extend(frame))
+                                                     : TimeAtFrame(c, frame) + engineMinusJackUs;
             m_callback(m_context, e.buffer, e.size, timeUs);
         }
     }
@@ -214,7 +219,7 @@ private:
 
 // --- the back-end
 
-JackBackend::JackBackend(const Clock& clock) : m_clock(clock) {}
+JackBackend::JackBackend(const Clock& clock, FollowClock* follow) : m_clock(clock), m_follow(follow) {}
 
 JackBackend::~JackBackend()
 {
@@ -226,10 +231,7 @@ bool JackBackend::EnsureClient()
     if (m_client != nullptr && !m_alive.load(std::memory_order_acquire)) {
         // The server went away; a client of the old one is of no use, but
         // its ports may still be open: it is closed once they are.
-        bool open = false;
-        for (int i = 0; i < kMaxPorts; ++i)
-            open = open || m_outs[i].load() != nullptr || m_ins[i].load() != nullptr;
-        if (open)
+        if (AnyPortOpen())
             return false;
         CloseClient();
     }
@@ -255,6 +257,8 @@ bool JackBackend::EnsureClient()
 
 void JackBackend::CloseClient()
 {
+    if (m_follow != nullptr)
+        m_follow->Leave();
     if (m_client == nullptr)
         return;
     if (m_alive.exchange(false))
@@ -303,21 +307,33 @@ int JackBackend::Process(jack_nframes_t frames, void* self)
              at + int64_t{frames} * 1000000 / std::max<jack_nframes_t>(jack_get_sample_rate(b->m_client), 1),
              frames};
     }
-    // The engine's clock against JACK's: both are the system's monotonic
-    // clock on Linux, but they are compared all the same, keeping only
-    // readings that were not interrupted in between.
-    const int64_t before = b->m_clock.NowUs();
+    // JACK's clock against the system's monotonic one and the engine's:
+    // JACK reads its own (on Linux the raw monotonic clock, apart by however
+    // much the system's has been slewed since boot), so they are compared
+    // each cycle, keeping only readings not interrupted in between.
+    const SteadyClock system;
+    const int64_t before = system.NowUs();
     const int64_t jack = static_cast<int64_t>(jack_get_time());
-    const int64_t after = b->m_clock.NowUs();
+    const int64_t after = system.NowUs();
     if (!b->m_offsetKnown || after - before <= 4) {
-        b->m_engineMinusJackUs = (before + after) / 2 - jack;
+        b->m_systemMinusJackUs = (before + after) / 2 - jack;
         b->m_offsetKnown = true;
     }
+    const int64_t toSystem = b->m_systemMinusJackUs;
+    const FollowClock* follow = nullptr;
+    if (b->m_follow != nullptr && b->AnyPortOpen()) {
+        b->m_follow->Follow({c.firstFrame, c.firstUs + toSystem, c.nextUs + toSystem, c.frames},
+                            jack_get_sample_rate(b->m_client));
+        if (b->m_follow->Following())
+            follow = b->m_follow;
+    }
+    // Without following, the engine's clock runs with the system's.
+    const int64_t engineMinusJackUs = b->m_clock.FromSystemUs(toSystem);
     for (int i = 0; i < kMaxPorts; ++i) {
         if (JackOut* out = b->m_outs[i].load(std::memory_order_acquire))
-            out->Process(c, b->m_engineMinusJackUs, frames);
+            out->Process(c, follow, engineMinusJackUs, frames);
         if (JackIn* in = b->m_ins[i].load(std::memory_order_acquire))
-            in->Process(c, b->m_engineMinusJackUs);
+            in->Process(c, follow, engineMinusJackUs);
     }
     b->m_cycles.fetch_add(1, std::memory_order_release);
     return 0;
@@ -333,16 +349,29 @@ void JackBackend::WaitForCycle() const
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+bool JackBackend::AnyPortOpen() const
+{
+    for (int i = 0; i < kMaxPorts; ++i)
+        if (m_outs[i].load(std::memory_order_acquire) != nullptr ||
+            m_ins[i].load(std::memory_order_acquire) != nullptr)
+            return true;
+    return false;
+}
+
 void JackBackend::Detach(JackOut* out)
 {
     ClearSlot(m_outs, out);
     WaitForCycle();
+    if (m_follow != nullptr && !AnyPortOpen())
+        m_follow->Leave();
 }
 
 void JackBackend::Detach(JackIn* in)
 {
     ClearSlot(m_ins, in);
     WaitForCycle();
+    if (m_follow != nullptr && !AnyPortOpen())
+        m_follow->Leave();
 }
 
 void JackBackend::Refresh()

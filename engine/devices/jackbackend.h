@@ -9,6 +9,7 @@
 
 #include "engine/clock.h"
 #include "engine/devices/device.h"
+#include "engine/followclock.h"
 
 namespace kv::engine {
 
@@ -21,9 +22,14 @@ class JackIn;
 // same for every message; the port publishes it. An input stamps what
 // arrives with the time of its frame. Both work the same on PipeWire's JACK
 // library. Lists nothing when no server runs; never starts one.
+//
+// While a port is open the engine's clock, when given as follow, follows the
+// server's frames, so that a run keeps to the audio however long it lasts and
+// due times map to frames exactly; closing the last port hands the clock
+// back to the system's.
 class JackBackend final : public Backend {
 public:
-    explicit JackBackend(const Clock& clock);
+    explicit JackBackend(const Clock& clock, FollowClock* follow = nullptr);
     ~JackBackend() override;
     const char* Name() const override { return "jack"; }
     void Refresh() override;
@@ -62,14 +68,17 @@ private:
     std::string UniquePortName(const char* stem);
     std::string Detail(const std::string& systemName, bool output);
 
+    bool AnyPortOpen() const;
+
     const Clock& m_clock;
+    FollowClock* m_follow;
     jack_client_t* m_client = nullptr;
     std::atomic<bool> m_alive{false};
     std::atomic<uint64_t> m_cycles{0};
     std::atomic<JackOut*> m_outs[kMaxPorts] = {};
     std::atomic<JackIn*> m_ins[kMaxPorts] = {};
-    // Engine clock minus JACK clock, measured in the process thread.
-    int64_t m_engineMinusJackUs = 0;
+    // System clock minus JACK clock, measured in the process thread.
+    int64_t m_systemMinusJackUs = 0;
     bool m_offsetKnown = false;
     std::vector<Port> m_outputs;
     std::vector<Port> m_inputs;

@@ -50,6 +50,7 @@ struct EchoPeer {
         uint32_t offset = 0;
         int64_t us = 0;
         uint8_t status = 0;
+        uint32_t frame = 0;  // the server's frame count
     };
     std::vector<Arrival> arrivals = std::vector<Arrival>(1024);
     std::atomic<size_t> arrived{0};
@@ -75,7 +76,7 @@ struct EchoPeer {
             if (n < peer->arrivals.size())
                 peer->arrivals[n++] = {
                     event.time, static_cast<int64_t>(firstUs + (nextUs - firstUs) * event.time / frames),
-                    event.buffer[0]};
+                    event.buffer[0], first + event.time};
         }
         peer->arrived.store(n, std::memory_order_release);
         // Several messages at distinct frames of one cycle, and the rest in
@@ -159,7 +160,7 @@ protected:
         }
         ASSERT_NE(m_peer.client, nullptr) << "jackd did not come up";
         std::vector<std::unique_ptr<Backend>> backends;
-        backends.push_back(std::make_unique<JackBackend>(engine.Now()));
+        backends.push_back(std::make_unique<JackBackend>(engine.Now(), &engine.RealClock()));
         engine.SetBackends(std::move(backends));
     }
     void TearDown() override
@@ -329,13 +330,16 @@ TEST_F(EngineJackTest, ATakeThroughJackHoldsWhatWasPlayedInOrderAfterTheDeviceVa
 
 // Notes due 50 ms apart leave at the frames their times fall on, a fixed
 // latency later, not at the start of the next cycle: a period is 5.33 ms,
-// so they land at offsets all over the cycle, each within a frame or so of
-// where the first note and its time put it (the margin is the server's
-// smoothing of its clock on a loaded machine). They are handed over well
-// ahead, so that how late this thread runs on a loaded machine does not
-// come into it.
+// so they land at offsets all over the cycle. The engine's clock follows the
+// server's frames while it has ports there, so 50 ms are exactly 2,400
+// frames, however the server's clock runs against the system's. They are
+// handed over well ahead, so that how late this thread runs on a loaded
+// machine does not come into it.
 TEST_F(EngineJackTest, NotesLandOnTheFramesOfTheirTimes)
 {
+    const SteadyClock system;
+    const int64_t engineBefore = engine.NowUs();
+    const int64_t systemBefore = system.NowUs();
     ConfigureAndConnect(("D0," + KeyText("KV Echo Peer:in") + ";" + KeyText("KV Echo Peer:out")).c_str());
     ASSERT_TRUE(ConnectionsActive());
     ASSERT_EQ(MidiLibSetFlag(kFlagThru, 0), 1);  // the peer echoes: no loop back out
@@ -359,10 +363,13 @@ TEST_F(EngineJackTest, NotesLandOnTheFramesOfTheirTimes)
     int atZero = 0;
     for (int k = 0; k < kNotes; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_NEAR(ons[k].us - ons[0].us, k * 50000, 1000);
+        EXPECT_EQ(static_cast<int32_t>(ons[k].frame - ons[0].frame), k * 2400);
         atZero += ons[k].offset == 0;
     }
     EXPECT_LT(atZero, kNotes / 4);
+    // Taking up the server's frames moved the engine's time on as the
+    // system's moved (JACK's own clock stands apart from the system's).
+    EXPECT_NEAR(engine.NowUs() - engineBefore, system.NowUs() - systemBefore, 20000);
 }
 
 // A send is never waited on: messages due far ahead fill the device's
