@@ -7,7 +7,15 @@
 // like kvtool play --feed and --capture on the loopback.
 //
 //   kvmidi_jackstamp --feed IN.tsv --capture OUT.tsv [--seconds S]
-//                    [--name CLIENT] [--lead MS]
+//                    [--name CLIENT] [--lead MS] [--frames] [--self]
+//
+// With --frames it is a reference player on the frame clock alone: each
+// feed time goes out at the zero's frame plus the time's frames at the
+// nominal rate, to the nearest, and the capture holds the frame (counted
+// from the zero, in 64 bits) and the offset inside its cycle of everything
+// that arrived ("frame offset bytes"); the last line on standard output
+// gives the server's overruns during the run ("xruns N"). With --self the
+// client's "out" is connected to its own "in".
 //
 // It waits until another client has connected to "out" (to "in" when the
 // feed is empty: the program under test opens its ports together), then
@@ -39,7 +47,8 @@ struct Timed {
 };
 
 struct Stamp {
-    int64_t us = 0;
+    int64_t us = 0;  // or, with --frames, the frame counted from the zero
+    uint32_t offset = 0;
     uint8_t length = 0;
     uint8_t bytes[3] = {};
 };
@@ -59,7 +68,10 @@ struct Client {
     // Set once by the main thread before playing starts.
     std::atomic<bool> armed{false};
     std::atomic<int64_t> zeroUs{0};  // on JACK's clock
-    size_t next = 0;                 // process thread only
+    bool frames = false;             // --frames: the zero is zeroFrame
+    std::atomic<uint32_t> zeroFrame{0};
+    std::atomic<int> xruns{0};
+    size_t next = 0;  // process thread only
     std::vector<Stamp> stamps;
     std::atomic<size_t> stamped{0};
     std::atomic<size_t> lost{0};
@@ -95,10 +107,13 @@ struct Client {
         if (!c->armed.load(std::memory_order_acquire))
             return 0;
         const int64_t zero = c->zeroUs.load(std::memory_order_relaxed);
+        const uint32_t zeroFrame = c->zeroFrame.load(std::memory_order_relaxed);
         for (; c->next < c->feed.size(); ++c->next) {
             const Timed& t = c->feed[c->next];
             const double offset = static_cast<double>(zero + t.us - cycle.firstUs) * frames / cycle.spanUs;
-            const int64_t frame = std::llround(offset);
+            const int64_t frame =
+                c->frames ? static_cast<int32_t>(zeroFrame - cycle.first) + std::llround(t.us * c->rate / 1e6)
+                          : std::llround(offset);
             if (frame >= static_cast<int64_t>(frames))
                 break;
             // A time already past (only at the very start) goes at once.
@@ -126,12 +141,22 @@ struct Client {
             if (jack_midi_event_get(&e, inBuffer, i) != 0 || e.size == 0 || e.size > 3)
                 continue;
             Stamp& s = c->stamps[n++];
-            s.us = cycle.firstUs + std::llround(static_cast<double>(e.time) * cycle.spanUs / frames) -
-                   c->zeroUs.load(std::memory_order_relaxed);
+            if (c->frames)
+                s.us =
+                    static_cast<int32_t>(cycle.first + e.time - c->zeroFrame.load(std::memory_order_relaxed));
+            else
+                s.us = cycle.firstUs + std::llround(static_cast<double>(e.time) * cycle.spanUs / frames) -
+                       c->zeroUs.load(std::memory_order_relaxed);
+            s.offset = e.time;
             s.length = static_cast<uint8_t>(e.size);
             std::memcpy(s.bytes, e.buffer, e.size);
         }
         c->stamped.store(n, std::memory_order_release);
+        return 0;
+    }
+    static int Xrun(void* arg)
+    {
+        static_cast<Client*>(arg)->xruns.fetch_add(1, std::memory_order_relaxed);
         return 0;
     }
 };
@@ -187,8 +212,17 @@ int main(int argc, char** argv)
     const char* name = "KV Stamp";
     double seconds = 10;
     int leadMs = 300;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool frames = false;
+    bool self = false;
+    for (int i = 1; i < argc; i += 2) {
         const std::string a = argv[i];
+        if (a == "--frames" || a == "--self") {
+            (a == "--frames" ? frames : self) = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (a == "--feed")
             feedPath = argv[i + 1];
         else if (a == "--capture")
@@ -203,10 +237,11 @@ int main(int argc, char** argv)
     if (feedPath == nullptr || capturePath == nullptr) {
         std::fprintf(stderr,
                      "usage: kvmidi_jackstamp --feed IN.tsv --capture OUT.tsv [--seconds S] [--name CLIENT] "
-                     "[--lead MS]\n");
+                     "[--lead MS] [--frames] [--self]\n");
         return 2;
     }
     Client c;
+    c.frames = frames;
     if (!ReadFeed(feedPath, &c)) {
         std::fprintf(stderr, "kvmidi_jackstamp: cannot read %s\n", feedPath);
         return 1;
@@ -222,9 +257,14 @@ int main(int argc, char** argv)
     c.out = jack_port_register(c.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     c.in = jack_port_register(c.recorder, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (c.out == nullptr || c.in == nullptr || jack_set_process_callback(c.client, &Client::Play, &c) != 0 ||
-        jack_set_process_callback(c.recorder, &Client::Record, &c) != 0 || jack_activate(c.client) != 0 ||
+        jack_set_process_callback(c.recorder, &Client::Record, &c) != 0 ||
+        jack_set_xrun_callback(c.recorder, &Client::Xrun, &c) != 0 || jack_activate(c.client) != 0 ||
         jack_activate(c.recorder) != 0) {
         std::fprintf(stderr, "kvmidi_jackstamp: ports refused\n");
+        return 1;
+    }
+    if (self && jack_connect(c.client, jack_port_name(c.out), jack_port_name(c.in)) != 0) {
+        std::fprintf(stderr, "kvmidi_jackstamp: cannot connect out to in\n");
         return 1;
     }
     std::printf("ready\n");
@@ -247,6 +287,9 @@ int main(int argc, char** argv)
     const int64_t zero = static_cast<int64_t>(jack_get_time()) +
                          4 * static_cast<int64_t>(jack_get_buffer_size(c.client) * 1e6 / c.rate);
     c.zeroUs.store(zero, std::memory_order_relaxed);
+    c.zeroFrame.store(jack_frame_time(c.client) + 4 * jack_get_buffer_size(c.client),
+                      std::memory_order_relaxed);
+    const int xrunsBefore = c.xruns.load();
     // jack_get_time() is CLOCK_MONOTONIC's microseconds with JACK 2 on Linux;
     // the difference is measured all the same.
     const int64_t zeroMonotonic = zero + MonotonicUs() - static_cast<int64_t>(jack_get_time());
@@ -259,11 +302,11 @@ int main(int argc, char** argv)
     FILE* out = std::fopen(capturePath, "w");
     if (out == nullptr)
         return 1;
-    std::fprintf(out, "usec\tport\tbytes\n");
+    std::fprintf(out, frames ? "frame\toffset\tbytes\n" : "usec\tport\tbytes\n");
     const size_t n = c.stamped.load(std::memory_order_acquire);
     for (size_t i = 0; i < n; ++i) {
         const Stamp& s = c.stamps[i];
-        std::fprintf(out, "%lld\t0\t", static_cast<long long>(s.us));
+        std::fprintf(out, "%lld\t%u\t", static_cast<long long>(s.us), frames ? s.offset : 0u);
         for (int b = 0; b < s.length; ++b)
             std::fprintf(out, b == 0 ? "%02X" : " %02X", s.bytes[b]);
         std::fprintf(out, "\n");
@@ -271,6 +314,7 @@ int main(int argc, char** argv)
     std::fclose(out);
     jack_client_close(c.client);
     jack_client_close(c.recorder);
+    std::printf("xruns\t%d\n", c.xruns.load() - xrunsBefore);
     if (c.lost.load() != 0)
         std::fprintf(stderr, "kvmidi_jackstamp: %zu times a cycle had no room for the next message\n",
                      c.lost.load());

@@ -380,7 +380,8 @@ PathResult RunJack(const Options& o, const std::vector<Message>& workload)
     Arrivals arrivals(workload.size() + 1024);
     std::vector<std::unique_ptr<Backend>> backends;
     backends.push_back(std::make_unique<VirtualBackend>(engine.Now()));
-    auto tap = std::make_unique<StampTap>(std::make_unique<JackBackend>(engine.Now()), arrivals, false);
+    auto tap = std::make_unique<StampTap>(std::make_unique<JackBackend>(engine.Now(), &engine.RealClock()),
+                                          arrivals, false);
     StampTap* tapped = tap.get();
     backends.push_back(std::move(tap));
     engine.SetBackends(std::move(backends));
