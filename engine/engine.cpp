@@ -104,7 +104,7 @@ void Engine::BuildDeviceLists()
         if (Wanted("virtual"))
             m_backends.push_back(std::make_unique<VirtualBackend>(m_clock));
         if (Wanted("fluidsynth"))
-            m_backends.push_back(std::make_unique<FluidBackend>());
+            m_backends.push_back(std::make_unique<FluidBackend>(std::vector<std::string>{}, &m_clock));
         if (Wanted("alsa"))
             m_backends.push_back(std::make_unique<RtMidiBackend>(RtMidiBackend::System::Alsa, m_clock));
         if (Wanted("jack"))

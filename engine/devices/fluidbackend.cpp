@@ -14,8 +14,8 @@ constexpr const char* kNoAudio = "no audio output";
 
 }  // namespace
 
-FluidBackend::FluidBackend(std::vector<std::string> drivers)
-    : m_drivers(drivers.empty() ? DefaultAudioDrivers() : std::move(drivers))
+FluidBackend::FluidBackend(std::vector<std::string> drivers, const Clock* clock)
+    : m_drivers(drivers.empty() ? DefaultAudioDrivers() : std::move(drivers)), m_clock(clock)
 {
 }
 
@@ -43,7 +43,7 @@ MidiOut* FluidBackend::OpenOutput(int index, OpenResult* result)
         *result = OpenResult::Ok;
         return synth;
     }
-    std::unique_ptr<SynthOut> synth(SynthOut::Create());
+    std::unique_ptr<SynthOut> synth(SynthOut::Create(true, m_clock));
     if (!synth) {
         *result = OpenResult::Failed;
         return nullptr;

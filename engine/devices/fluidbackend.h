@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/devices/device.h"
 
 namespace kv::engine {
@@ -17,8 +18,9 @@ inline constexpr const char* kSynthName = "Kelvane GM Synth";
 class FluidBackend final : public Backend {
 public:
     // drivers: the audio drivers to try, in order (DefaultAudioDrivers()
-    // when empty).
-    explicit FluidBackend(std::vector<std::string> drivers = {});
+    // when empty). clock: the engine's, against which the synthesiser places
+    // each message at its due time in the audio (null: as it comes).
+    explicit FluidBackend(std::vector<std::string> drivers = {}, const Clock* clock = nullptr);
     const char* Name() const override { return "fluidsynth"; }
     void Refresh() override { m_probed = false; }
     int OutputCount() const override { return 1; }
@@ -40,6 +42,7 @@ public:
 private:
     void Opened(const std::string& driver);
     std::vector<std::string> m_drivers;
+    const Clock* m_clock;
     std::string m_openError;
     std::string m_detail;
     bool m_probed = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -21,6 +22,11 @@ const char* const kSoundFonts[] = {
 // How long rendering goes on after the last voice ended: the chorus still
 // rings from its delay lines (reverb is off).
 constexpr double kTailSeconds = 0.5;
+
+// Added to the period's latency, so that a message the engine's timer sends
+// a little late, or a driver that asks for its period a little early, still
+// finds its frame.
+constexpr int64_t kMarginUs = 1000;
 
 int64_t SteadyUs()
 {
@@ -135,7 +141,7 @@ fluid_settings_t* SynthOut::NewSettings()
     return settings;
 }
 
-SynthOut* SynthOut::Create(bool loadSoundFont)
+SynthOut* SynthOut::Create(bool loadSoundFont, const Clock* clock)
 {
     fluid_settings_t* settings = NewSettings();
     if (settings == nullptr)
@@ -150,7 +156,12 @@ SynthOut* SynthOut::Create(bool loadSoundFont)
     const char* font = loadSoundFont ? FindSoundFont() : nullptr;
     if (font != nullptr)
         fluid_synth_sfload(synth, font, 1);
-    return new SynthOut(settings, synth);
+    auto* out = new SynthOut(settings, synth);
+    if (clock != nullptr) {
+        out->m_clock = clock;
+        out->m_queue = std::make_unique<uint8_t[]>(kQueueBytes + kQueueBytes / 2);
+    }
+    return out;
 }
 
 SynthOut* SynthOut::CreateOffline(const std::string& soundFont, double sampleRate)
@@ -214,24 +225,126 @@ bool SynthOut::OpenAudio(const std::vector<std::string>& drivers, std::string* t
 
 bool SynthOut::Send(const uint8_t* bytes, size_t length)
 {
+    if (m_clock != nullptr)
+        return SendAt(bytes, length, m_clock->NowUs());
     bool ok = PlayOnSynth(m_synth, bytes, length);
     m_wake.store(true, std::memory_order_release);
     return ok;
 }
 
-bool SynthOut::RenderPeriod(int frames, float* left, float* right)
+bool SynthOut::SendAt(const uint8_t* bytes, size_t length, int64_t dueUs)
 {
-    if (m_wake.exchange(false, std::memory_order_acq_rel) || fluid_synth_get_active_voice_count(m_synth) > 0)
-        m_quietFrames = 0;
-    if (m_quietFrames >= m_tailFrames)
+    if (m_clock == nullptr || length > kQueueBytes / 2 - sizeof(Queued)) {
+        // Without a time line, or too large to queue (a bulk dump): at once.
+        bool ok = PlayOnSynth(m_synth, bytes, length);
+        m_wake.store(true, std::memory_order_release);
+        return ok;
+    }
+    if (length == 0 || m_sending.test_and_set(std::memory_order_acquire))
         return false;
-    m_quietFrames += frames;
+    const size_t head = m_queueHead.load(std::memory_order_relaxed);
+    const size_t tail = m_queueTail.load(std::memory_order_acquire);
+    const bool room = kQueueBytes - (head - tail) >= sizeof(Queued) + length;
+    if (room) {
+        const Queued q{dueUs, static_cast<uint32_t>(length)};
+        auto write = [&](size_t at, const void* from, size_t n) {
+            const auto* src = static_cast<const uint8_t*>(from);
+            const size_t first = std::min(n, kQueueBytes - at % kQueueBytes);
+            std::memcpy(m_queue.get() + at % kQueueBytes, src, first);
+            std::memcpy(m_queue.get(), src + first, n - first);
+        };
+        write(head, &q, sizeof q);
+        write(head + sizeof q, bytes, length);
+        m_queueHead.store(head + sizeof q + length, std::memory_order_release);
+        m_wake.store(true, std::memory_order_release);
+    }
+    m_sending.clear(std::memory_order_release);
+    return room;
+}
+
+size_t SynthOut::QueueRead(size_t at, void* dest, size_t n) const
+{
+    auto* to = static_cast<uint8_t*>(dest);
+    const size_t first = std::min(n, kQueueBytes - at % kQueueBytes);
+    std::memcpy(to, m_queue.get() + at % kQueueBytes, first);
+    std::memcpy(to + first, m_queue.get(), n - first);
+    return n;
+}
+
+void SynthOut::Process(int frames, float* left, float* right)
+{
+    if (frames <= 0)
+        return;
     // The effects are mixed into the dry signal, as FluidSynth's own
     // rendering does for drivers without effect buffers.
     float* out[2] = {left, right};
     float* fx[4] = {left, right, left, right};
     fluid_synth_process(m_synth, frames, 4, fx, 2, out);
+}
+
+bool SynthOut::RenderPeriod(int frames, float* left, float* right)
+{
+    return RenderPeriodAt(frames, left, right, 0);
+}
+
+bool SynthOut::RenderPeriodAt(int frames, float* left, float* right, int64_t startUs)
+{
+    const bool queued = m_queue != nullptr && m_queueHead.load(std::memory_order_acquire) !=
+                                                  m_queueTail.load(std::memory_order_relaxed);
+    if (m_wake.exchange(false, std::memory_order_acq_rel) || queued ||
+        fluid_synth_get_active_voice_count(m_synth) > 0)
+        m_quietFrames = 0;
+    if (m_quietFrames >= m_tailFrames)
+        return false;
+    m_quietFrames += frames;
+    const int64_t endUs = startUs + static_cast<int64_t>(frames * 1e6 / m_sampleRate);
+    int done = 0;
+    while (m_queue != nullptr) {
+        const size_t tail = m_queueTail.load(std::memory_order_relaxed);
+        const size_t head = m_queueHead.load(std::memory_order_acquire);
+        if (head - tail < sizeof(Queued))
+            break;
+        Queued q;
+        QueueRead(tail, &q, sizeof q);
+        if (q.dueUs >= endUs)
+            break;  // a later period's
+        // Rounded down: the frame the time falls in. A late message plays at
+        // once, and none before the one played last.
+        const int64_t frame =
+            q.dueUs <= startUs
+                ? 0
+                : static_cast<int64_t>(static_cast<double>(q.dueUs - startUs) * m_sampleRate / 1e6);
+        const int at = static_cast<int>(std::clamp<int64_t>(frame, done, frames));
+        Process(at - done, left + done, right + done);
+        done = at;
+        // The rest of the ring holds at least half its size past the end,
+        // so the message is read out whole.
+        uint8_t* message = m_queue.get() + kQueueBytes;
+        QueueRead(tail + sizeof q, message, q.length);
+        PlayOnSynth(m_synth, message, q.length);
+        m_queueTail.store(tail + sizeof q + q.length, std::memory_order_release);
+    }
+    Process(frames - done, left + done, right + done);
     return true;
+}
+
+int64_t SynthOut::PeriodStart(int frames)
+{
+    const int64_t now = m_clock->NowUs();
+    const int64_t periodUs = static_cast<int64_t>(frames * 1e6 / m_sampleRate);
+    // Drivers ask with some jitter, and some ask for a few periods at once
+    // now and then: the time of a call is where the calls before put it,
+    // corrected a sixteenth of the way towards now, and taken afresh after
+    // a gap or a burst.
+    const int64_t expected = m_callUs + periodUs;
+    if (!m_callKnown || now - expected > 2 * periodUs || expected - now > 2 * periodUs)
+        m_callUs = now;
+    else
+        m_callUs = expected + (now - expected) / 16;
+    m_callKnown = true;
+    // What is asked for now sounds one period on; it stands for the period
+    // before now, less the margin.
+    return m_callUs - periodUs - kMarginUs;
 }
 
 void SynthOut::NotePace(int frames)
@@ -256,7 +369,10 @@ int SynthOut::Render(void* data, int frames, int nfx, float* fx[], int nout, flo
             memset(fx[i], 0, sizeof(float) * static_cast<size_t>(frames));
     if (nout < 2)
         return FLUID_OK;
-    self->RenderPeriod(frames, out[0], out[1]);
+    if (self->m_clock != nullptr)
+        self->RenderPeriodAt(frames, out[0], out[1], self->PeriodStart(frames));
+    else
+        self->RenderPeriod(frames, out[0], out[1]);
     return FLUID_OK;
 }
 

@@ -220,6 +220,52 @@ TEST(EngineFluidSynthTest, RendersOnlyWhileSomethingSounds)
     EXPECT_TRUE(period());
 }
 
+// On the engine's clock the synthesiser places a message at the frame its
+// due time falls on inside the period being rendered (FluidSynth starts it at
+// its next 64-frame block), a late one at once, and keeps a later one for the
+// period it falls in.
+TEST(EngineFluidSynthTest, PlacesEachMessageAtTheFrameOfItsTime)
+{
+    if (FindSoundFont() == nullptr)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    constexpr int kFrames = 1024;  // 23.2 ms at 44.1 kHz
+    constexpr int64_t kStart = 5000000;
+    struct Case {
+        const char* name;
+        int64_t dueUs;  // from the first period's start
+        int period;     // the period it sounds in, from 0
+        int frame;      // the frame its time falls on there (0: at once)
+    };
+    const Case cases[] = {
+        {"inside the period", 10000, 0, 441},
+        {"late", -3000, 0, 0},
+        {"in the next period", 23220 + 5000, 1, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimClock clock;
+        std::unique_ptr<SynthOut> out(SynthOut::Create(true, &clock));
+        ASSERT_NE(out, nullptr);
+        const uint8_t on[] = {0x90, 60, 127};
+        ASSERT_TRUE(out->SendAt(on, 3, kStart + c.dueUs));
+        std::vector<float> left(kFrames), right(kFrames);
+        for (int period = 0; period <= c.period; ++period) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            out->RenderPeriodAt(kFrames, left.data(), right.data(), kStart + period * 23220);
+            const auto sound = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.0f; });
+            if (period < c.period) {
+                EXPECT_EQ(sound, left.end()) << "sounded a period early";
+                continue;
+            }
+            ASSERT_NE(sound, left.end());
+            const int onset = static_cast<int>(sound - left.begin());
+            EXPECT_GE(onset, c.frame);
+            EXPECT_LT(onset, c.frame / 64 * 64 + 64 + 16);
+        }
+    }
+}
+
 TEST(EngineRtMidiNamesTest, SystemNamesLoseVolatileNumbersAndRepeatedClientNames)
 {
     struct Case {
