@@ -6,8 +6,15 @@ namespace {
 
 class NullOut final : public MidiOut {
 public:
-    explicit NullOut(const FakeBackend& backend) : m_backend(backend) {}
-    bool Send(const uint8_t*, size_t) override { return true; }
+    explicit NullOut(FakeBackend& backend) : m_backend(backend) {}
+    bool Send(const uint8_t* bytes, size_t length) override { return SendAt(bytes, length, -1); }
+    bool SendAt(const uint8_t* bytes, size_t length, int64_t dueUs) override
+    {
+        int left = m_backend.refuseSends.load();
+        const bool refuse = left > 0 && m_backend.refuseSends.compare_exchange_strong(left, left - 1);
+        m_backend.Hand(bytes, length, dueUs, refuse);
+        return !refuse;
+    }
     bool Ready() const override { return m_backend.outputsReady.load(std::memory_order_acquire); }
     bool SendLong(const uint8_t* bytes, size_t length, LongDone done, void* context) override
     {
@@ -26,7 +33,7 @@ public:
     uint16_t ChannelMask() const override { return m_backend.channelMask; }
 
 private:
-    const FakeBackend& m_backend;
+    FakeBackend& m_backend;
 };
 
 class NullIn final : public MidiIn {
@@ -36,6 +43,21 @@ public:
 };
 
 }  // namespace
+
+std::vector<FakeBackend::Handed> FakeBackend::HandedOver() const
+{
+    std::lock_guard<std::mutex> lock(m_handedMutex);
+    return m_handed;
+}
+
+void FakeBackend::Hand(const uint8_t* bytes, size_t length, int64_t dueUs, bool refused)
+{
+    uint32_t message = 0;
+    for (size_t i = 0; i < std::min<size_t>(length, 3); ++i)
+        message |= uint32_t{bytes[i]} << (8 * i);
+    std::lock_guard<std::mutex> lock(m_handedMutex);
+    m_handed.push_back({message, dueUs, refused});
+}
 
 MidiOut* FakeBackend::OpenOutput(int, OpenResult* result)
 {

@@ -32,6 +32,17 @@ public:
     // A device that was unplugged: it takes system exclusive messages and
     // never finishes with them.
     std::atomic<bool> vanished{false};
+    // What the outputs were handed, with the due time each came with (-1:
+    // at once); refuseSends refuses that many sends first, as a full device
+    // does.
+    struct Handed {
+        uint32_t message;
+        int64_t dueUs;
+        bool refused;
+    };
+    std::vector<Handed> HandedOver() const;
+    void Hand(const uint8_t* bytes, size_t length, int64_t dueUs, bool refused);
+    std::atomic<int> refuseSends{0};
 
     const char* Name() const override { return "fake"; }
     bool OutputCaches(int) const override { return caches; }
@@ -42,6 +53,10 @@ public:
     const char* InputName(int i) const override { return inputs[i].c_str(); }
     MidiOut* OpenOutput(int, OpenResult* result) override;
     MidiIn* OpenInput(int, InputCallback, void*, OpenResult* result) override;
+
+private:
+    mutable std::mutex m_handedMutex;
+    std::vector<Handed> m_handed;
 };
 
 // Stands in for the program's window: records what the engine posts. A sync

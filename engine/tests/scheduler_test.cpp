@@ -46,6 +46,40 @@ TEST_F(SchedulerTest, EventsPlayAtTheirExactTimesInTrackOrder)
     }
 }
 
+// Each playback message reaches its device with the time it is due at, so a
+// device that places messages in its own time line (JACK) puts it on its
+// frame; a refused message keeps that time when it is sent again later.
+TEST_F(SchedulerTest, DevicesGetEachMessageWithItsDueTimeAlsoWhenRetried)
+{
+    ASSERT_EQ(MidiLibDisconnect(), 1);
+    ASSERT_EQ(MidiLibReconfigure(("D0," + capture + "," + KeyText("Fake Synth A")).c_str()), 1);
+    ASSERT_EQ(MidiLibConnect(window->Id()), 1) << "error " << PeekError();
+    TakeAll();
+    ASSERT_EQ(MidiLibSetTimebase(96), 1);
+    ASSERT_EQ(MidiLibSetTempo(500000), 1);
+    Add({TrackBuilder().Port(1).Raw(96, {0x90, 60, 100}).Raw(96, {0x80, 60, 0}).End(10)});
+    fake->refuseSends.store(1);
+    const int64_t before = fake->HandedOver().size();
+    Go();
+    RunTo(2000);
+    const auto handed = fake->HandedOver();
+    std::vector<FakeBackend::Handed> notes;
+    for (size_t i = before; i < handed.size(); ++i)
+        if ((handed[i].message & 0xE0) == 0x80)
+            notes.push_back(handed[i]);
+    ASSERT_EQ(notes.size(), 3u);
+    // The note-on, refused, then taken: both times due at its tick's time.
+    EXPECT_EQ(notes[0].message, Msg(0x90, 60, 100));
+    EXPECT_TRUE(notes[0].refused);
+    EXPECT_EQ(notes[0].dueUs - m_goUs, 500000);
+    EXPECT_EQ(notes[1].message, Msg(0x90, 60, 100));
+    EXPECT_FALSE(notes[1].refused);
+    EXPECT_EQ(notes[1].dueUs - m_goUs, 500000);
+    EXPECT_EQ(notes[2].message, Msg(0x80, 60, 0));
+    EXPECT_EQ(notes[2].dueUs - m_goUs, 1000000);
+    ASSERT_EQ(MidiLibReleaseTracks(), 1);
+}
+
 TEST_F(SchedulerTest, PeriodFollowsTheFastestTempoOfTheFirstTrack)
 {
     // No tempo event: 100 bpm; 60000 / (100 x 120) = 5 ms.
