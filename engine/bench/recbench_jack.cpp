@@ -156,10 +156,9 @@ int JackSender::Process(jack_nframes_t frames, void* arg)
     return 0;
 }
 
-JackSender::ClockPair JackSender::CompareClocks() const
+JackSender::ClockPair JackSender::CompareClocks(const Clock& clock) const
 {
     // The JACK reading between the two closest engine readings wins.
-    SteadyClock clock;
     int64_t best = INT64_MAX;
     ClockPair pair;
     for (int i = 0; i < 200; ++i) {

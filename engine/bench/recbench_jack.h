@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/bench/recbench_workload.h"
+#include "engine/clock.h"
 
 namespace kv::engine::bench {
 
@@ -63,7 +64,7 @@ public:
         int64_t jackUs = 0;
         int64_t engineMinusJackUs = 0;
     };
-    ClockPair CompareClocks() const;
+    ClockPair CompareClocks(const Clock& engineClock) const;
 
 private:
     static int Process(jack_nframes_t frames, void* arg);

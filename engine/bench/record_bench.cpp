@@ -67,7 +67,7 @@ struct PathResult {
     std::string takeFault;
     size_t arrivals = 0;
     size_t arrivalsMatched = 0;
-    Spread takeError, stampError, thru, thruFromSend, peer, floor, senderLateness;
+    Spread takeError, stampError, stampFrames, thru, thruFromSend, peer, floor, senderLateness;
     size_t thruCount = 0;
     size_t peerMatched = 0, peerErrorLines = 0;
     bool peerRan = false;
@@ -145,6 +145,8 @@ struct Measured {
     std::vector<Message> workload;
     std::vector<int64_t> sendUs;  // engine clock
     std::vector<uint64_t> sendFrame;
+    // The engine's clock while it followed the server's frames (JACK).
+    const FollowClock* frames = nullptr;
     int64_t startUs = 0;  // the run's clock start
     std::vector<uint8_t> takeBytes;
     std::vector<MidiLibCaptureRecord> captured;
@@ -195,15 +197,22 @@ void Analyse(const Measured& m, PathResult* r)
     r->arrivals = arrivals.Count();
     std::vector<int64_t> arrivalMatch = MatchInOrder(m.workload, BytesOf(arrivals));
     std::vector<int64_t> arrivalOf(m.workload.size(), kNone);
-    std::vector<double> stampError;
+    std::vector<double> stampError, stampFrames;
     for (size_t i = 0; i < arrivalMatch.size(); ++i) {
         if (arrivalMatch[i] < 0)
             continue;
         ++r->arrivalsMatched;
         arrivalOf[arrivalMatch[i]] = arrivals[i].timeUs;
         stampError.push_back(static_cast<double>(arrivals[i].timeUs - m.sendUs[arrivalMatch[i]]));
+        // The engine's time of a frame maps back to the frame exactly; the
+        // send time above is JACK's smoothed estimate of the frame's time.
+        if (m.frames != nullptr && !m.sendFrame.empty())
+            stampFrames.push_back(
+                static_cast<int32_t>(static_cast<uint32_t>(m.frames->FrameAtUs(arrivals[i].timeUs)) -
+                                     static_cast<uint32_t>(m.sendFrame[arrivalMatch[i]])));
     }
     r->stampError = Summarise(stampError);
+    r->stampFrames = Summarise(stampFrames);
 
     std::vector<std::vector<uint8_t>> thruBytes(m.captured.size());
     for (size_t i = 0; i < m.captured.size(); ++i)
@@ -409,7 +418,7 @@ PathResult RunJack(const Options& o, const std::vector<Message>& workload)
     }
     MidiLibCaptureClear();
     arrivals.Clear();
-    r.clockFirst = sender.CompareClocks();
+    r.clockFirst = sender.CompareClocks(engine.Now());
 
     WakeFloor floor;
     floor.Start();
@@ -419,7 +428,7 @@ PathResult RunJack(const Options& o, const std::vector<Message>& workload)
     PumpWhileSending(take, [&] { return sender.Done(); });
     const ThreadTimes after = SnapshotThreads();
     const double cpuAfter = ProcessCpuSeconds();
-    r.clockLast = sender.CompareClocks();
+    r.clockLast = sender.CompareClocks(engine.Now());
     floor.Stop();
     if (!take.Stop())
         r.failure = "the take did not end";
@@ -443,6 +452,8 @@ PathResult RunJack(const Options& o, const std::vector<Message>& workload)
         m.sendUs[i] = EngineTimeOf(sender.Log()[i].jackUs, r.clockFirst, r.clockLast);
         m.sendFrame[i] = sender.Log()[i].frame;
     }
+    // The clock keeps the frame line it last followed.
+    m.frames = &engine.RealClock();
     Analyse(m, &r);
 
     if (r.peerRan) {
@@ -538,6 +549,8 @@ void Report(const Options& o, const std::vector<PathResult>& results)
     });
     row("take tick -> us minus send time", [&](const PathResult& r) { return Us(r.takeError); });
     row("engine arrival stamp minus send time", [&](const PathResult& r) { return Us(r.stampError); });
+    row("engine arrival stamp's frame minus send frame",
+        [&](const PathResult& r) { return r.name == "JACK" ? Us(r.stampFrames) : std::string("n/a"); });
     row("arrivals (matched)",
         [&](const PathResult& r) { return count(r.arrivals) + " (" + count(r.arrivalsMatched) + ")"; });
     row("peer jack_midi_dump minus send frame", [&](const PathResult& r) {
