@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/songfiles.h"
-#include "files/wavetable.h"
+#include "song/wavetable.h"
 #include "platform/consolemessages.h"
 #include "song/mapbuild.h"
 #include "song/song.h"
@@ -47,10 +47,9 @@ struct ToolSong {
     bool Load(const std::string& path) { return LoadSong(files, path); }
 
     Song song;
-    WaveTable waves;
     TimeMapBuilder maps;
     ConsoleMessages messages;
-    SongFiles files{song, waves};
+    SongFiles files{song};
 };
 
 }  // namespace kv::tool
