@@ -5,6 +5,7 @@
 
 #include "controls/scale.h"
 #include "platform/messages.h"
+#include "platform/waveformat.h"
 
 namespace kv {
 namespace {
@@ -21,25 +22,9 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, size_t width)
 
 }  // namespace
 
-WaveFormat ReadWaveFormat(const WaveEntry& wave)
-{
-    const std::vector<uint8_t>& f = wave.format;
-    WaveFormat w;
-    w.tag = uint16_t(Le(f, 0, 2));
-    w.channels = uint16_t(Le(f, 2, 2));
-    w.samplesPerSec = Le(f, 4, 4);
-    w.avgBytesPerSec = Le(f, 8, 4);
-    w.blockAlign = uint16_t(Le(f, 12, 2));
-    w.bitsPerSample = uint16_t(Le(f, 14, 2));
-    // WAVEFORMATEXTENSIBLE: cbSize at 16, valid bits at 18, channel mask at
-    // 20, then the sub-format GUID whose first two bytes are the format tag.
-    w.subTag = uint16_t(Le(f, 24, 2));
-    return w;
-}
-
 uint32_t WaveDuration(const WaveEntry& wave)
 {
-    const WaveFormat f = ReadWaveFormat(wave);
+    const WaveFormat f = ReadWaveFormat(wave.format);
     if (wave.fact.size() >= 4)
         return f.samplesPerSec ? ScaleUnsigned(Le(wave.fact, 0, 4), 100, f.samplesPerSec) : 0;
     const uint32_t size = wave.samples.size() > UINT32_MAX ? UINT32_MAX : uint32_t(wave.samples.size());

@@ -32,19 +32,6 @@ struct WaveTable {
 inline constexpr size_t kWaveNameBytes = 60;
 inline constexpr size_t kWaveNameMax = kWaveNameBytes - 1;
 
-// The fields of the "fmt " chunk a player and the dialog look at; a chunk
-// too short for a field leaves it 0.
-struct WaveFormat {
-    uint16_t tag = 0;  // 1 PCM, 3 IEEE float, 0xFFFE extensible
-    uint16_t channels = 0;
-    uint32_t samplesPerSec = 0;
-    uint32_t avgBytesPerSec = 0;
-    uint16_t blockAlign = 0;
-    uint16_t bitsPerSample = 0;
-    uint16_t subTag = 0;  // extensible only: the first two bytes of the sub-format
-};
-WaveFormat ReadWaveFormat(const WaveEntry& wave);
-
 // Hundredths of a second, truncated: from the fact chunk's sample count and
 // the sample rate when there is a fact chunk, else from the data size and
 // the average byte rate. A rate of 0 gives 0 rather than a division by zero.

@@ -26,6 +26,7 @@ int RunFit(int argc, char** argv);        // kvtool fit IN OUT --length H:MM:SS.
 int RunImportRol(int argc, char** argv);  // kvtool import-rol FILE.rol -o OUT [--patch NAME=N]... [...]
 int RunPiano(int argc, char** argv);      // kvtool piano SONG --track N [...]
 int RunScore(int argc, char** argv);      // kvtool score SONG --symbols | -o OUT.pdf [...]
+int RunWave(int argc, char** argv);       // kvtool wave info|add|list|extract ...
 
 // kvtool dump's form of an event: its header line, and one line per event
 // (track, time, kind, channel, data1, data2, value or payload size, payload).
