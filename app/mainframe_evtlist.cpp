@@ -71,6 +71,7 @@ void CMainFrame::RegisterEventList()
     m_eventDialogs = std::make_unique<QtEventDialogs>(this, m_messages);
     m_eventEditor = std::make_unique<EventEditor>(m_doc.song(), m_messages);
     m_eventEditor->SetDialogs(m_eventDialogs.get());
+    m_eventEditor->SetWaveSupport(m_clipboard.get(), m_transport ? &m_transport->Waves() : nullptr);
     m_eventEditor->SetPatchBase(m_settings.patchBse);
     m_eventEditor->SetDefaultBank([this](int track, int channel) {
         const Track& t = m_doc.song().tracks[track];

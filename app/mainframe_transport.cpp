@@ -9,6 +9,8 @@
 
 #include "app/mainframe.h"
 #include "controls/ui/kvspinbutton.h"
+#include "eventdialogs/eventeditor.h"
+#include "platform/qt/qtclipboard.h"
 #include "song/mapbuild.h"
 #include "song/timemaps.h"
 #include "transport/programtransport.h"
@@ -20,6 +22,8 @@ namespace kv {
 void CMainFrame::AttachTransport(ProgramTransport* transport)
 {
     m_transport = transport;
+    if (m_eventEditor)
+        m_eventEditor->SetWaveSupport(m_clipboard.get(), m_transport ? &m_transport->Waves() : nullptr);
     if (m_transport) {
         m_recordEngine = std::make_unique<BindingOptionsEngine>(m_transport->Engine());
         m_recordHost =
