@@ -3,6 +3,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -66,6 +67,11 @@ void CMainFrame::ShowPlayTime(const std::string& text)
 {
     if (m_timePane)
         m_timePane->setText(QString::fromStdString(text));
+}
+
+void CMainFrame::ShowRunMessage(const std::string& text)
+{
+    statusBar()->showMessage(QString::fromStdString(text));
 }
 
 void CMainFrame::ShowTempo(int32_t beatsPerMinute)

@@ -32,6 +32,7 @@ public:
     void PlayPosition(int32_t value) override { m_doc.PlayState(value); }
     void TrackEventMark(int track, int32_t index) override { m_frame.TrackEventPlayed(track, index); }
     void StatusTime(const std::string& text) override { m_frame.ShowPlayTime(text); }
+    void StatusMessage(const std::string& text) override { m_frame.ShowRunMessage(text); }
     void TempoBox(int32_t beatsPerMinute) override { m_frame.ShowTempo(beatsPerMinute); }
     void PlayingChanged(bool playing) override
     {
