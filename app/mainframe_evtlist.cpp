@@ -190,6 +190,10 @@ EvtListServices CMainFrame::EventListServices(CEvtList& list)
             const std::string numbered = m_patches->KeyName(port, channel, program, bank, key, true);
             return numbered.substr(numbered.find(':') + 1);
         };
+        names.waveName = [this](int wave) {
+            const WaveTable& waves = m_doc.song().waves;
+            return wave >= 0 && wave < waves.Count() ? waves.waves[size_t(wave)].name : std::string();
+        };
         return names;
     };
     s.fillContextMenu = [this](QMenu& menu) {
