@@ -132,6 +132,8 @@ public:
     void TransportPlayingChanged(bool playing);
     bool IdleRefreshActive() const;
     void ShowPlayTime(const std::string& text);
+    // The status bar's message line: what a run reports (wave trouble).
+    void ShowRunMessage(const std::string& text);
     void ShowTempo(int32_t beatsPerMinute);
     // The transport's last event played on a track (the engine's index of the
     // last event sent, or -1/-2 for none): the event lists follow it (hint

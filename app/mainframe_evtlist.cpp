@@ -71,6 +71,7 @@ void CMainFrame::RegisterEventList()
     m_eventDialogs = std::make_unique<QtEventDialogs>(this, m_messages);
     m_eventEditor = std::make_unique<EventEditor>(m_doc.song(), m_messages);
     m_eventEditor->SetDialogs(m_eventDialogs.get());
+    m_eventEditor->SetWaveSupport(m_clipboard.get(), m_transport ? &m_transport->Waves() : nullptr);
     m_eventEditor->SetPatchBase(m_settings.patchBse);
     m_eventEditor->SetDefaultBank([this](int track, int channel) {
         const Track& t = m_doc.song().tracks[track];
@@ -188,6 +189,10 @@ EvtListServices CMainFrame::EventListServices(CEvtList& list)
                 return std::string();
             const std::string numbered = m_patches->KeyName(port, channel, program, bank, key, true);
             return numbered.substr(numbered.find(':') + 1);
+        };
+        names.waveName = [this](int wave) {
+            const WaveTable& waves = m_doc.song().waves;
+            return wave >= 0 && wave < waves.Count() ? waves.waves[size_t(wave)].name : std::string();
         };
         return names;
     };

@@ -3,12 +3,15 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
 
 #include "app/mainframe.h"
 #include "controls/ui/kvspinbutton.h"
+#include "eventdialogs/eventeditor.h"
+#include "platform/qt/qtclipboard.h"
 #include "song/mapbuild.h"
 #include "song/timemaps.h"
 #include "transport/programtransport.h"
@@ -20,6 +23,8 @@ namespace kv {
 void CMainFrame::AttachTransport(ProgramTransport* transport)
 {
     m_transport = transport;
+    if (m_eventEditor)
+        m_eventEditor->SetWaveSupport(m_clipboard.get(), m_transport ? &m_transport->Waves() : nullptr);
     if (m_transport) {
         m_recordEngine = std::make_unique<BindingOptionsEngine>(m_transport->Engine());
         m_recordHost =
@@ -62,6 +67,11 @@ void CMainFrame::ShowPlayTime(const std::string& text)
 {
     if (m_timePane)
         m_timePane->setText(QString::fromStdString(text));
+}
+
+void CMainFrame::ShowRunMessage(const std::string& text)
+{
+    statusBar()->showMessage(QString::fromStdString(text));
 }
 
 void CMainFrame::ShowTempo(int32_t beatsPerMinute)

@@ -3,10 +3,13 @@
 #include "app/mainframe.h"
 #include "document/startup.h"
 #include "files/filesettings.h"
+#include "platform/alsawaveoutput.h"
 #include "platform/syncsocket.h"
 #include "transport/programtransport.h"
 #include "transport/transporthost.h"
 #include "transport/ui/recordresultdialog.h"
+
+#include <time.h>
 
 #include <QMetaObject>
 #include <QTimer>
@@ -29,6 +32,7 @@ public:
     void PlayPosition(int32_t value) override { m_doc.PlayState(value); }
     void TrackEventMark(int track, int32_t index) override { m_frame.TrackEventPlayed(track, index); }
     void StatusTime(const std::string& text) override { m_frame.ShowPlayTime(text); }
+    void StatusMessage(const std::string& text) override { m_frame.ShowRunMessage(text); }
     void TempoBox(int32_t beatsPerMinute) override { m_frame.ShowTempo(beatsPerMinute); }
     void PlayingChanged(bool playing) override
     {
@@ -56,6 +60,18 @@ private:
     Messages& m_messages;
 };
 
+namespace {
+
+// The wave output's clock: the engine's, so wave and MIDI times compare.
+int64_t MonotonicMicroseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+}  // namespace
+
 Program::Program(SettingsStore& store, Options options) : m_store(store), m_options(std::move(options))
 {
     m_timer = std::make_unique<QtTimer>("autoSaveTimer");
@@ -66,6 +82,10 @@ Program::Program(SettingsStore& store, Options options) : m_store(store), m_opti
     m_host = std::make_unique<Host>(*m_doc, *m_frame, m_messages);
     m_transport = std::make_unique<ProgramTransport>(m_messages, m_settings, m_doc->song(), *m_host);
     m_host->transport = m_transport.get();
+    // Waves play on the desktop's default sound output; the PCM is opened
+    // only while a wave is prepared or plays.
+    m_waveOutput = std::make_unique<AlsaWaveOutput>("default", MonotonicMicroseconds);
+    m_transport->Waves().SetDevice(m_waveOutput.get());
     // Engine threads only queue: the notifications are taken on this thread.
     m_transport->SetWake([this] {
         QMetaObject::invokeMethod(

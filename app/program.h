@@ -7,6 +7,7 @@
 #include "platform/qt/qtmessages.h"
 #include "platform/qt/qttimer.h"
 #include "platform/settingsstore.h"
+#include "platform/waveoutput.h"
 #include "settings/settings.h"
 
 class QTimer;
@@ -54,6 +55,9 @@ private:
     std::unique_ptr<CMidiDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<Host> m_host;
+    // The waves' output: it outlives the transport, whose wave player
+    // closes every wave on the way out.
+    std::unique_ptr<WaveOutputDevice> m_waveOutput;
     std::unique_ptr<ProgramTransport> m_transport;
     std::unique_ptr<QTimer> m_partnerTimer;
     bool m_listening = false;

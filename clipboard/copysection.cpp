@@ -108,7 +108,7 @@ bool BuildSectionData(Song& song, const std::vector<int>& set, Tick from, Tick t
     header.timebase = song.timebase;
     header.length = section ? int32_t(std::clamp<int64_t>(int64_t(to) - from + 1, 0, 0x7FFFFFFF)) : 0;
     header.instance = ProgramInstance();
-    header.waveCount = song.waveCount;
+    header.waveCount = song.waves.Count();
     bool ok = true;
     try {
         out.reserve(kFirstDataSize);

@@ -247,7 +247,7 @@ PasteResult PasteSectionData(Song& song, std::span<const uint8_t> data, const st
     c.at = std::clamp<int64_t>(options.at, 0, kLastTick);
     c.gap = section ? c.Scale(header.length) : 0;
     const uint32_t instance = options.instance != 0 ? options.instance : ProgramInstance();
-    c.keepWaves = header.instance == instance && song.waveCount >= header.waveCount;
+    c.keepWaves = header.instance == instance && song.waves.Count() >= header.waveCount;
 
     UndoStep step(song, section ? "Paste Section" : "Paste Selection");
     WaitCursor wait(*messages);

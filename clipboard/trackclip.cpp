@@ -25,8 +25,7 @@ namespace {
 // tracks are whole.
 struct ScratchSong {
     Song song;
-    WaveTable waves;
-    SongFiles files{song, waves};
+    SongFiles files{song};
 
     ScratchSong(const Song& target, const FileSettings& settings)
     {
@@ -69,7 +68,7 @@ bool WriteTracks(CMidiDoc& doc, const std::vector<int>& tracks, Messages& messag
     messages.SetProgress(0, 0);
     if (!packed)
         return false;
-    CompactWaves(song, doc.files().waves, messages);
+    CompactWaves(song, messages);
     WaitCursor wait(messages);
     size_t size = kSmfHeaderBytes;
     for (int t : tracks)

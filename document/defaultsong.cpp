@@ -70,8 +70,7 @@ bool WriteDefaultSong(const std::string& path, int timebase)
         return false;
     if (timebase != 0)
         song.timebase = timebase;
-    WaveTable waves;
-    SongFiles files{song, waves, {}, {}, nullptr, -1};
+    SongFiles files{song, {}, {}, nullptr, -1};
     files.settings.useBak = false;
     files.settings.warnKV = false;
     files.state.documentPath = path;

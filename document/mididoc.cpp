@@ -61,7 +61,7 @@ private:
 CMidiDoc::CMidiDoc(Messages& messages, Settings& settings, AutoSaveClock& clock, AutoSaveTimer& timer)
     : m_messages(messages),
       m_settings(settings),
-      m_files{m_song, m_waves, {}, {}, nullptr, -1},
+      m_files{m_song, {}, {}, nullptr, -1},
       m_mapHooks(std::make_unique<MapHooks>(*this)),
       m_undoHost(std::make_unique<UndoHostImpl>(*this, settings)),
       m_journal(m_undoHost.get()),
@@ -138,7 +138,6 @@ AutoSave::Result CMidiDoc::WriteAutoSaveFile()
 void CMidiDoc::MakeEmptySong()
 {
     ResetSong(m_song, SongResetSettings{m_settings.timeFmt, m_settings.wavePrep});
-    m_waves.Clear();
     CreateTrackZero(m_song);
     m_files.state.modified = false;
 }

@@ -8,7 +8,7 @@
 
 #include "document/autosave.h"
 #include "files/songfiles.h"
-#include "files/wavetable.h"
+#include "song/wavetable.h"
 #include "settings/settings.h"
 #include "song/mapbuild.h"
 #include "song/notify.h"
@@ -198,7 +198,6 @@ private:
     Settings& m_settings;
     Song m_song;
     ChannelSetTable m_channelSets;
-    WaveTable m_waves;
     SongFiles m_files;
     std::unique_ptr<MapHooks> m_mapHooks;
     std::unique_ptr<UndoHostImpl> m_undoHost;

@@ -189,6 +189,9 @@ bool EventEditor::RunEventDialog(EventForm& form, int track)
 {
     PatchLibrary* library = m_patchNames.library ? m_patchNames.library() : nullptr;
     const bool names = library && form.Result().Kind() == EventKind::PgmChg;
+    if (form.Result().Kind() == EventKind::Wave)
+        form.AttachWaves(
+            std::make_unique<WaveForm>(m_song, form.Result().value, m_messages, m_clipboard, m_player));
     if (names)
         form.AttachPatchNames(*library, m_song.tracks[track].port,
                               m_patchNames.sortByName && m_patchNames.sortByName());
@@ -213,7 +216,6 @@ bool EventEditor::Insert(const TrackSet& set, int track, int32_t index)
     m_insertKind = kinds.Choice();
     const Event prepared = Prepare(track, index, kinds.Choice());
     EventForm form(m_song, track, prepared, {}, false, false, m_patchBase);
-    // Waves are placed by the wave support; nothing to insert here.
     if (!form.Title() || !RunEventDialog(form, track))
         return false;
     Event e = form.Result();

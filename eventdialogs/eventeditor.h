@@ -12,7 +12,9 @@
 
 namespace kv {
 
+class Clipboard;
 class Messages;
+class WavePlayer;
 struct Song;
 
 // The dialogs the editor opens: the skin runs each modally. RunEvent calls
@@ -54,6 +56,13 @@ public:
         std::function<void(bool sortByName, bool setAssigned)> closed;
     };
     void SetPatchNames(PatchNames names) { m_patchNames = std::move(names); }
+    // What the "Wave" dialog pastes from, copies to and listens through;
+    // null: none.
+    void SetWaveSupport(Clipboard* clipboard, WavePlayer* player)
+    {
+        m_clipboard = clipboard;
+        m_player = player;
+    }
 
     // "Replace Event": the kind's dialog on a copy; on OK the event is
     // replaced, moved to its time alone or with every later event of the
@@ -109,6 +118,8 @@ private:
     int m_searchKind = 0;
     int32_t m_spacing = -1;  // timebase / 16 the first time
     ArpeggioOrder m_order = ArpeggioOrder::kAscending;
+    Clipboard* m_clipboard = nullptr;
+    WavePlayer* m_player = nullptr;
 };
 
 }  // namespace kv

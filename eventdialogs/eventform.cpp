@@ -117,6 +117,8 @@ const char* EventForm::Title() const
             return m_event.data1 == 0 ? "MCI Command" : m_event.data1 == 1 ? "Chord Name" : nullptr;
         case EventKind::SysEx:
             return "System Exclusive";
+        case EventKind::Wave:
+            return "Wave";
         default:
             return nullptr;
     }
@@ -580,6 +582,11 @@ EventForm::Outcome EventForm::Accept(Messages& messages)
             return Outcome::kStay;
         m_acceptedSysEx = *bytes;
     }
+    if (m_event.Kind() == EventKind::Wave && m_waves) {
+        if (!m_waves->WaveChosen())
+            return Outcome::kStay;
+        m_acceptedWave = m_waves->Accept();
+    }
     return Outcome::kAccept;
 }
 
@@ -589,6 +596,8 @@ Event EventForm::Result() const
     e.time = Number(F::kTime).value;
     if (IsChannelKind(e.status))
         e.status = uint8_t((e.status & 0xF0) | (Number(F::kChannel).value - 1));
+    if (e.Kind() == EventKind::Wave && m_acceptedWave >= 0)
+        e.value = m_acceptedWave;
     switch (e.Kind()) {
         case EventKind::NoteOn:
             e.data1 = uint8_t(Number(F::kKey).value);

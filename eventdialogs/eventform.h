@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "eventdialogs/waveform.h"
 #include "libraries/selectpatch.h"
 #include "song/event.h"
 #include "song/timemaps.h"
@@ -57,7 +58,7 @@ public:
               bool shiftFollowing, int patchBase);
 
     // The dialog's title ("Note Event" ...); null for events without a
-    // dialog (waves, own data other than MCI and chords), which Edit keeps.
+    // dialog (own data other than MCI and chords), which Edit keeps.
     const char* Title() const;
     bool Has(EventField f) const;
     // The label of a field in this dialog.
@@ -110,6 +111,12 @@ public:
     bool PatchSortByName() const { return m_patches ? m_patches->SortByName() : false; }
     bool PatchSetAssigned() const { return m_patchSetAssigned; }
 
+    // --- the "Wave" dialog ------------------------------------------------------
+    // The waves a Wave event chooses from; OK takes the chosen wave, and
+    // needs one.
+    void AttachWaves(std::unique_ptr<WaveForm> waves) { m_waves = std::move(waves); }
+    WaveForm* Waves() const { return m_waves.get(); }
+
     enum class Outcome { kAccept, kStay, kCancel };
     // OK: validates with its messages (228; 224, 225 for system exclusive).
     Outcome Accept(Messages& messages);
@@ -141,6 +148,8 @@ private:
     int m_port = 0;
     std::unique_ptr<PatchChooser> m_patches;
     bool m_patchSetAssigned = false;
+    std::unique_ptr<WaveForm> m_waves;
+    int32_t m_acceptedWave = -1;
 };
 
 }  // namespace kv

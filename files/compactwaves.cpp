@@ -78,8 +78,9 @@ void RenumberEvents(Track& track, Renumbering& numbers)
 
 }  // namespace
 
-void CompactWaves(Song& song, WaveTable& waves, Messages& messages)
+void CompactWaves(Song& song, Messages& messages)
 {
+    WaveTable& waves = song.waves;
     Renumbering numbers(waves.Count(), messages);
     for (int i = 0; i < song.trackCount; ++i) {
         Track& track = song.tracks[i];
@@ -97,7 +98,6 @@ void CompactWaves(Song& song, WaveTable& waves, Messages& messages)
             kept[size_t(n)] = std::move(waves.waves[old]);
     }
     waves.waves = std::move(kept);
-    song.waveCount = waves.Count();
 }
 
 }  // namespace kv

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "files/wavetable.h"
-
 namespace kv {
 
 struct Song;
@@ -11,6 +9,6 @@ class Messages;
 // (in table order) first use them, rewriting every wave reference of the
 // packed TrackStreams and of the Events to the new numbers. A reference past
 // the end of the table gets message 239 (once per number) and becomes wave 0.
-void CompactWaves(Song& song, WaveTable& waves, Messages& messages);
+void CompactWaves(Song& song, Messages& messages);
 
 }  // namespace kv

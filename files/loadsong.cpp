@@ -17,8 +17,6 @@ namespace {
 void ResetAll(SongFiles& files)
 {
     ResetSong(files.song, SongResetSettings{files.settings.timeFormat, files.settings.wavePrep});
-    files.waves.Clear();
-    files.song.waveCount = 0;
 }
 
 // "FastPlay": every track packed now, so that Play need not pack.
@@ -60,10 +58,10 @@ bool LoadFile(SongFiles& files, const std::string& path, int first)
         return false;
     }
     WaitCursor wait(*messages);
-    const int32_t wavesBefore = files.waves.Count();
+    const int32_t wavesBefore = files.song.waves.Count();
     if (!ReadFile(files, in, first, false))
         return false;
-    if (first > 0 && wavesBefore > 0 && files.waves.Count() > wavesBefore)
+    if (first > 0 && wavesBefore > 0 && files.song.waves.Count() > wavesBefore)
         ShiftMergedWaves(files.song, first, wavesBefore);
     if (files.settings.fastPlay)
         PackAll(files.song, *messages);
@@ -125,13 +123,12 @@ bool MergeSong(SongFiles& files, const std::string& path)
     Song& song = files.song;
     UndoStep step(song, "Merge Song", true);
     const int start = song.trackCount;
-    const size_t wavesBefore = files.waves.waves.size();
+    const size_t wavesBefore = song.waves.waves.size();
     if (!LoadFile(files, path, start)) {
         for (int i = start; i < kMaxTracks; ++i)
             song.tracks[i].Reset(true);
         song.trackCount = start;
-        files.waves.waves.resize(wavesBefore);
-        song.waveCount = files.waves.Count();
+        song.waves.waves.resize(wavesBefore);
         return false;
     }
     files.state.modified = true;

@@ -8,19 +8,17 @@
 #include "files/bytesource.h"
 #include "files/filesettings.h"
 #include "files/savestate.h"
-#include "files/wavetable.h"
 
 namespace kv {
 
 struct Song;
 class FileOps;
 
-// Everything loading and saving a song touches: the song, its wave table,
-// the settings in force and the document's save state. The document owns one;
+// Everything loading and saving a song touches: the song (with its wave
+// table), the settings in force and the document's save state. The document owns one;
 // tests and kvtool make their own.
 struct SongFiles {
     Song& song;
-    WaveTable& waves;
     FileSettings settings{};
     SaveState state{};
     FileOps* ops = nullptr;   // the file system the writer uses; null = the real one

@@ -142,9 +142,10 @@ int ReadWaveRecords(std::span<const uint8_t> body, WaveTable& waves)
             wave = StartWave(data);
             open = true;
         } else if (type == kWaveExtra && open) {
-            wave.extra.assign(data.begin(), data.end());
+            wave.fact.assign(data.begin(), data.end());
         } else if (type == kWaveEnd && open) {
             wave.samples.assign(data.begin(), data.end());
+            wave.duration = WaveDuration(wave);
             waves.waves.push_back(std::move(wave));
             wave = WaveEntry{};
             open = false;
@@ -161,8 +162,8 @@ uint64_t WaveChunkLength(const WaveTable& waves)
     uint64_t length = 4;  // 00 FF 2F 00
     for (const WaveEntry& w : waves.waves) {
         length += RecordLength(kWaveNameBytes + 2 + FormatSize(w));
-        if (!w.extra.empty())
-            length += RecordLength(w.extra.size());
+        if (!w.fact.empty())
+            length += RecordLength(w.fact.size());
         length += RecordLength(w.samples.size());
     }
     return length;
@@ -178,7 +179,7 @@ bool WriteWaveRecords(ByteSink& out, const WaveTable& waves)
         head[kWaveNameBytes + 1] = uint8_t(i >> 8);
         if (!WriteRecord(out, kWaveStart, head, w.format, kWaveNameBytes + 2 + kShortestFormat))
             return false;
-        if (!w.extra.empty() && !WriteRecord(out, kWaveExtra, {}, w.extra))
+        if (!w.fact.empty() && !WriteRecord(out, kWaveExtra, {}, w.fact))
             return false;
         if (!WriteRecord(out, kWaveEnd, {}, w.samples))
             return false;
@@ -199,8 +200,7 @@ void ReadWaveChunk(ReadContext& ctx)
         return;
     }
     body.resize(ctx.in.Read(body.data(), body.size()));
-    ReadWaveRecords(body, ctx.files.waves);
-    ctx.song.waveCount = ctx.files.waves.Count();
+    ReadWaveRecords(body, ctx.song.waves);
 }
 
 }  // namespace kv

@@ -4,12 +4,12 @@
 #include <span>
 
 #include "files/bytesink.h"
-#include "files/wavetable.h"
+#include "song/wavetable.h"
 
 namespace kv {
 
 // The wave chunk's records: for each wave 0x12 (name, number, format), 0x14
-// (extra data, when there is some) and 0x13 (samples), each as
+// (the fact chunk, when there is one) and 0x13 (samples), each as
 // 00 FF 7F len 00 00 5B tt data, then 00 FF 2F 00.
 
 // Parses a wave chunk body into waves, appending each complete wave. Stops

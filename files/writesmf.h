@@ -3,7 +3,7 @@
 #include <span>
 
 #include "files/bytesink.h"
-#include "files/wavetable.h"
+#include "song/wavetable.h"
 
 namespace kv {
 

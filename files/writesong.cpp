@@ -65,7 +65,7 @@ bool WriteToFile(SongFiles& files, const std::string& path, bool backup)
     FileOps real;
     AtomicFile file(files.ops ? *files.ops : real);
     const std::vector<int> tracks = TracksToWrite(files.song, false);
-    return file.Open(path) && WriteSmf(file, files.song, tracks, &files.waves) && file.Commit(backup);
+    return file.Open(path) && WriteSmf(file, files.song, tracks, &files.song.waves) && file.Commit(backup);
 }
 
 bool WriteToBlock(SongFiles& files, std::vector<uint8_t>& block)
@@ -97,7 +97,7 @@ int WriteSong(SongFiles& files, bool toClipboard, bool autoSave, std::vector<uin
         return 1;
     bool ok = packed;
     if (ok) {
-        CompactWaves(song, files.waves, *messages);
+        CompactWaves(song, *messages);
         WaitCursor wait(*messages);
         if (toClipboard)
             ok = clipboard && WriteToBlock(files, *clipboard);

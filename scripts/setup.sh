@@ -15,7 +15,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream shared-mime-info
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev libsmf-dev hyperfine imagemagick mmdebstrap)
+  packages+=(clang libclang-rt-14-dev libsmf-dev hyperfine imagemagick mmdebstrap sox sndfile-programs)
 fi
 
 missing=()

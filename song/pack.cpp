@@ -181,7 +181,7 @@ void Packer::TrackZeroRecords()
     }
     // The song record carries the wave lead for the waves and From and To,
     // which the user expects back whenever they were set.
-    if (m_song.waveCount > 0 || m_song.from != 0 || m_song.to != kOpenEnd) {
+    if (m_song.waves.Count() > 0 || m_song.from != 0 || m_song.to != kOpenEnd) {
         m_w.Time(0);
         OwnHeader(0x21, 12);
         m_w.Le(uint32_t(m_song.waveLead), 4);

@@ -9,6 +9,7 @@
 #include "song/timemaps.h"
 #include "song/tracktable.h"
 #include "song/undohooks.h"
+#include "song/wavetable.h"
 
 namespace kv {
 
@@ -61,7 +62,9 @@ struct Song {
     // it is not all zeros, so a file without it never gains it by a save.
     std::array<uint8_t, 6> documentRecord = kNewDocumentRecord;
     bool documentRecordRead = false;  // track zero's stream held record 0x23
-    int32_t waveCount = 0;            // entries in the song's wave table; own record 0x21 when not 0
+
+    // --- the waves that Wave events name (own record 0x21 when there are any)
+    WaveTable waves;
 
     // --- packing -------------------------------------------------------------
     int32_t nextFileNumber = 1;  // the number the next packed track gets

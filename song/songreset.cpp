@@ -32,7 +32,7 @@ void ResetSong(Song& song, const SongResetSettings& settings)
     song.from = 0;
     song.to = 0x7FFFFFFF;
     song.waveLead = settings.wavePrep * song.timebase;
-    song.waveCount = 0;
+    song.waves.Clear();
     song.timeSigCount = song.keySigCount = song.tempoCount = 0;
     song.authoringMark = false;
     // Records of the previous song's track zero must not leak into the next.

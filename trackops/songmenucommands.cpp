@@ -120,7 +120,6 @@ bool SongMenuCommands::ImportRol(const std::string& path)
         // The views hear of the new song once, when it is whole.
         ++m_doc.notificationsOff;
         m_doc.autoSave().Cancel();
-        m_doc.files().waves.Clear();
         m_doc.files().state.documentPath.clear();
         imported = ImportRolFile(song, path, options, instruments);
         --m_doc.notificationsOff;

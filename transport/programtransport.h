@@ -52,6 +52,8 @@
 #include "transport/syncprotocol.h"
 #include "transport/syncserverlink.h"
 #include "transport/transport.h"
+#include "transport/waveevents.h"
+#include "transport/waveplayer.h"
 
 namespace kv {
 
@@ -63,7 +65,10 @@ public:
           m_sync(m_engine, m_transport, song, settings, messages),
           m_protocol(m_engine, m_transport, m_sync, song, settings, messages),
           m_link(m_protocol),
-          m_settings(settings)
+          m_settings(settings),
+          m_waves(song, settings.waveCutOff,
+                  [&host](int, const std::string& text) { host.StatusMessage(text); }),
+          m_waveEvents(m_engine, song, m_transport, m_waves)
     {
         m_protocol.SetLink(&m_link);
         m_engine.SetSink(&m_notifications);
@@ -72,6 +77,7 @@ public:
         m_notifications.Subscribe(
             m_transport, {ML_STOPPED, ML_CLOCK, ML_TEMPO, ML_RECORD_BUFFER, ML_RECORD_FULL, ML_RECORD_ENDED});
         m_notifications.Subscribe(m_sync, {ML_SYSTEM_MESSAGE, ML_SMPTE_LOCKED});
+        m_notifications.Subscribe(m_waveEvents, {ML_META_REACHED, ML_STOPPED});
     }
     ~ProgramTransport() { Shutdown(); }
     ProgramTransport(const ProgramTransport&) = delete;
@@ -79,16 +85,29 @@ public:
 
     // Called on engine threads; must only queue a call of OnWake on the main
     // thread. Set before ReadSettings.
-    void SetWake(std::function<void()> wake) { m_engine.SetWake(std::move(wake)); }
+    void SetWake(std::function<void()> wake)
+    {
+        m_waves.SetWake(wake);
+        m_engine.SetWake(std::move(wake));
+    }
     // Handed to ReadSettings and WriteSettings.
     EngineSetup& Setup() { return m_engine; }
 
     void ConnectAtStartUp() { m_engine.Connect(kConnectRenew); }
     void OnActivate() { m_engine.Connect(kConnectEnsure); }
-    void OnWake() { m_engine.OnWake(); }
+    // The engine's notifications, then the wave outputs' reports.
+    void OnWake()
+    {
+        m_engine.OnWake();
+        m_waves.Poll();
+    }
     bool OnIdle() { return m_transport.OnIdle(); }
     bool RefreshesContinuously() const { return m_transport.RefreshesContinuously(); }
-    void Shutdown() { m_engine.Shutdown(); }
+    void Shutdown()
+    {
+        m_waves.StopAllWaves();
+        m_engine.Shutdown();
+    }
 
     // The transport's commands and the clock sources. Following external
     // software with automatic start, Play, Record and Space ask it to start
@@ -131,6 +150,8 @@ public:
     NotificationDispatcher& Notifications() { return m_notifications; }
     EngineBinding& Engine() { return m_engine; }
     Transport& Core() { return m_transport; }
+    // The waves of the song as they play; SetDevice chooses the output.
+    WavePlayer& Waves() { return m_waves; }
     SyncControl& Sync() { return m_sync; }
     SyncProtocol& Protocol() { return m_protocol; }
     // The socket other programs reach the program on (SyncSocketPath());
@@ -147,6 +168,8 @@ private:
     SyncProtocol m_protocol;
     ServerSyncLink m_link;
     Settings& m_settings;
+    WavePlayer m_waves;
+    WaveEvents m_waveEvents;
 };
 
 }  // namespace kv

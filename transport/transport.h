@@ -46,6 +46,9 @@ public:
 
     bool IsPlaying() const { return m_playing; }
     bool IsRecording() const { return m_playing && m_recording; }
+    // Whether the run shows its running time: it has started, and is not
+    // waiting for an external clock.
+    bool StartedDisplay() const { return m_startedDisplay; }
     // The ticks the last run counted in before its start: the count-in's
     // measures and the short lead every run has.
     int32_t CountInTicks() const { return m_countInTicks; }

@@ -40,6 +40,7 @@ enum HelpTopic : int32_t {
     kTopicTipOfTheDay = 42,
     kTopicAbout = 43,
     kTopicSysEx = 44,
+    kTopicWaves = 45,
     kTopicMidiSetup = 50,
     kTopicSynchronisation = 51,
     kTopicKvtool = 60,
@@ -104,6 +105,8 @@ enum HelpDialog : int32_t {
     kDlgEvtListProperties = 33,
     kDlgPasteSelection = 34,
     kDlgExportAudio = 35,
+    // The Wave event dialog (an event dialog of its own name).
+    kDlgWaveEvent = 46,
     // The Song menu's dialogs and File Import ROL's.
     kDlgSongTimebase = 80,
     kDlgSongFitToTime = 81,

@@ -31,7 +31,7 @@ Bytes SmallSong()
 Bytes SmallSection()
 {
     ClipDoc d;
-    d.song().waveCount = 1;
+    d.song().waves.waves.resize(1);
     d.Set(1, {test::Wave(0, 0), test::Ctrl(10, 7, 1)});
     Bytes data;
     EXPECT_TRUE(BuildSectionData(d.song(), {1}, 0, 99, SectionMode::Section, data));
@@ -82,7 +82,7 @@ TEST(ClipboardFile, AnotherProgramsSectionLosesItsWaves)
     test::WriteAll(dir.File("other.kvc"), data);
 
     ClipDoc d;
-    d.song().waveCount = 5;
+    d.song().waves.waves.resize(5);
     ASSERT_TRUE(LoadClipboardFile(dir.File("other.kvc"), d.clipboard, d.messages));
     ASSERT_TRUE(ConsumeSection(d.song(), d.clipboard, {2}, PasteOptions{}).ok);
     EXPECT_EQ(d.Events(2), (std::vector<test::Ev4>{{10, 0xB0, 7, 0}}));

@@ -146,7 +146,7 @@ TEST(PasteSelection, UseTracksChannelOnlyForASingleChannelTrack)
 TEST(PasteSection, WavesOnlyFromThisProgramIntoASongWithEnoughWaves)
 {
     ClipDoc d;
-    d.song().waveCount = 2;
+    d.song().waves.waves.resize(2);
     d.Set(1, {test::Wave(10, 1), test::Ctrl(20, 7, 1)});
     std::vector<uint8_t> data;
     ASSERT_TRUE(BuildSectionData(d.song(), {1}, 0, 99, SectionMode::Section, data));
@@ -164,7 +164,7 @@ TEST(PasteSection, WavesOnlyFromThisProgramIntoASongWithEnoughWaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         d.Set(2, {});
-        d.song().waveCount = c.songWaves;
+        d.song().waves.waves.resize(size_t(c.songWaves));
         PasteOptions options;
         options.instance = c.instance;
         ASSERT_TRUE(PasteSectionData(d.song(), data, {2}, options).ok);

@@ -71,7 +71,7 @@ TEST(SectionData, SelectionCopyCountsFromTheFirstSelectedEvent)
     b.SetSelected(true);
     c.SetSelected(true);
     d.Set(2, {a, b, c});
-    d.song().waveCount = 3;
+    d.song().waves.waves.resize(3);
     Bytes data;
     ASSERT_TRUE(BuildSectionData(d.song(), {2}, 0, 0, SectionMode::Selection, data));
     const Bytes stream = {0x00, 0xFF, 0x21, 0x01, 0x00, 0x00, 0xB0, 7,

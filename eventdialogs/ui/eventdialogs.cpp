@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "controls/ui/kvspinbutton.h"
+#include "eventdialogs/ui/wavepanel.h"
 #include "trackops/ui/dialogparts.h"
 #include "trackops/ui/formspin.h"
 
@@ -203,6 +204,12 @@ EventDialog::EventDialog(EventForm& form, Messages& messages, QWidget* parent)
     } else {
         layout->addLayout(fields);
     }
+    WavePanel* waves = form.Waves() ? new WavePanel(*form.Waves(), {}, this) : nullptr;
+    if (waves) {
+        // Its own name, so that Help opens the page about waves.
+        setObjectName(QStringLiteral("waveEvent"));
+        layout->addWidget(waves);
+    }
     auto* extra = new QHBoxLayout;
     if (const char* label = form.LookUpLabel()) {
         auto* lookUp = new QPushButton(QString::fromUtf8(label), this);
@@ -229,8 +236,14 @@ EventDialog::EventDialog(EventForm& form, Messages& messages, QWidget* parent)
     m_shift->setChecked(form.ShiftFollowing());
     connect(m_shift, &QCheckBox::toggled, this, [this](bool on) { m_form.SetShiftFollowing(on); });
     layout->addWidget(m_shift);
-    layout->addWidget(MakeButtons(this));
+    QDialogButtonBox* buttons = MakeButtons(this);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (waves) {
+        QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+        ok->setEnabled(form.Waves()->WaveChosen());
+        waves->SetOkEnabled([ok](bool on) { ok->setEnabled(on); });
+    }
     Refresh();
 }
 

@@ -20,10 +20,9 @@ namespace {
 
 struct BenchSong {
     kv::Song song;
-    kv::WaveTable waves;
     kv::FakeMessages messages;
     kv::TimeMapBuilder maps;
-    kv::SongFiles files{song, waves};
+    kv::SongFiles files{song};
 
     BenchSong()
     {

@@ -19,10 +19,9 @@ namespace {
 
 struct Loaded {
     kv::Song song;
-    kv::WaveTable waves;
     kv::FakeMessages messages;
     kv::TimeMapBuilder maps;
-    kv::SongFiles files{song, waves};
+    kv::SongFiles files{song};
 
     Loaded()
     {

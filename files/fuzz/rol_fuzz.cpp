@@ -15,7 +15,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     kv::Song song;
-    kv::WaveTable waves;
     kv::FakeMessages messages;
     kv::TimeMapBuilder maps;
     song.messages = &messages;
@@ -28,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kv::ApplyRolPatches(song, instruments, nullptr);
     for (int i = 0; i < song.trackCount; ++i)
         song.tracks[i].trackSelected = 1;
-    kv::SongFiles files{song, waves};
+    kv::SongFiles files{song};
     std::vector<uint8_t> block;
     kv::WriteSong(files, true, false, &block);
     return 0;

@@ -355,13 +355,12 @@ TEST(ReadFile, WaveChunkFillsTheWaveTable)
     ASSERT_TRUE(f.Read(FileWithWaves()));
     EXPECT_EQ(f.song.trackCount, 2);  // the wave chunk is not a track
     ASSERT_EQ(f.waves.Count(), 2);
-    EXPECT_EQ(f.song.waveCount, 2);
     EXPECT_EQ(f.waves.waves[0].name, "kick");
     EXPECT_EQ(f.waves.waves[0].samples, (Bytes{1, 2, 3}));
     EXPECT_EQ(f.waves.waves[0].format, Bytes(18, 0x11));
     EXPECT_EQ(f.waves.waves[1].name, "snare");
     EXPECT_EQ(f.waves.waves[1].number, 1);
-    EXPECT_EQ(f.waves.waves[1].extra, Bytes{9});
+    EXPECT_EQ(f.waves.waves[1].fact, Bytes{9});
 }
 
 TEST(ReadFile, InvalidWaveRecordKeepsTheWavesBeforeIt)

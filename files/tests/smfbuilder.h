@@ -46,10 +46,10 @@ Bytes Smf(uint16_t division, std::initializer_list<Body> tracks);
 struct SongFixture {
     SongFixture();
     Song song;
-    WaveTable waves;
+    WaveTable& waves = song.waves;
     FakeMessages messages;
     TimeMapBuilder maps;
-    SongFiles files{song, waves};
+    SongFiles files{song};
 
     // Reads bytes as a load (first 0) or as a merge at first.
     bool Read(const Bytes& bytes, int first = 0);

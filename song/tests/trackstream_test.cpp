@@ -200,7 +200,7 @@ const OwnRecordCase kOwnRecordCases[] = {
     {"0x21 song record",
      0,
      [](Song& s, Track&) {
-         s.waveCount = 1;
+         s.waves.waves.resize(1);
          s.waveLead = 240;
          s.from = 480;
          s.to = 0x10000;
@@ -269,14 +269,12 @@ TEST(TrackStream, OwnRecordsArePackedAndScannedBack)
         EXPECT_TRUE(Contains(t.stream, c.bytes));
         // Forget everything, then read it back from the stream alone.
         std::vector<uint8_t> stream = t.stream;
-        const int32_t waveCount = s.waveCount;
         s.authoringMark = false;
         s.smpteOffset = 0;
         s.from = s.to = s.waveLead = 0;
         s.flatChar = s.sharpChar = 0;
         s.documentRecord = {};
         ASSERT_EQ(f.Load(c.track, stream), 0);
-        s.waveCount = waveCount;
         EXPECT_TRUE(c.check(s, f.T(c.track)));
         EXPECT_EQ(f.T(c.track).eventCount, 0);
     }

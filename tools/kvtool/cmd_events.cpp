@@ -116,7 +116,7 @@ int RunEvents(int argc, char** argv)
         return numbered.substr(numbered.find(':') + 1);
     };
     names.waveName = [&](int wave) {
-        return wave >= 0 && wave < s.waves.Count() ? s.waves.waves[size_t(wave)].name : std::string();
+        return wave >= 0 && wave < s.song.waves.Count() ? s.song.waves.waves[size_t(wave)].name : std::string();
     };
 
     layout.trackColumn = true;

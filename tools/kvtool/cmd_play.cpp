@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/alsawaveoutput.h"
 #include "platform/syncsocket.h"
+#include "platform/virtualwaveoutput.h"
 #include "settings/settings.h"
 #include "song/mapbuild.h"
 #include "song/timetext.h"
@@ -32,6 +34,8 @@ constexpr const char* kLoopbackOut = "Kelvane Loopback Out";
 constexpr const char* kLoopbackIn = "Kelvane Loopback In";
 constexpr const char* kPlayUsage =
     "Usage: kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv]\n"
+    "         [--wave-capture OUT.tsv] [--wave-device virtual|virtual-single|alsa:PCM] [--wave-cutoff "
+    "on|off]\n"
     "         [--sync internal|clock|mtc|software] [--sync-in PORT] [--wait-start] [--spp] [--freewheel]\n"
     "         [--feed IN.tsv [--simulated]] [--send-clock]\n"
     "TIME is a time as typed in the program (\"5.2:000\", \"12:000\"), measure:beat:tick\n"
@@ -44,7 +48,11 @@ constexpr const char* kPlayUsage =
     "waiting, locked<TAB>HH:MM:SS:FF, started<TAB>TICK, stopped.\n"
     "--send-clock sends MIDI clock, Start, Continue, Stop and Song Position on the output.\n"
     "--simulated runs the fed run on the engine's simulated time: the same result on any machine,\n"
-    "as fast as it goes.\n";
+    "as fast as it goes.\n"
+    "The song's waves play on --wave-device virtual|virtual-single|alsa:PCM (ALSA's default PCM when\n"
+    "not given); --wave-cutoff on|off cuts a playing wave off when another must play (on when not\n"
+    "given); --wave-capture OUT.tsv (on the virtual device unless another is given) writes one line per\n"
+    "wave started: wave, start and stop in microseconds on the clock of --capture.\n";
 
 // The run's states as they change, for a script to follow.
 class StateLines : public EngineNotificationSink {
@@ -60,6 +68,47 @@ public:
         std::fflush(stdout);
     }
 };
+
+// The status bar's message line (wave messages, engine trouble) on
+// standard error.
+class PlayHost : public ToolHost {
+public:
+    void StatusMessage(const std::string& text) override
+    {
+        if (!text.empty())
+            std::fprintf(stderr, "kvtool play: %s\n", text.c_str());
+    }
+};
+
+// One line per wave started, on the capture's clock: zeroUs is the time
+// the capture counts from.
+bool WriteWaveCapture(const WaveOutputDevice& device, const std::string& path, int64_t zeroUs)
+{
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "kvtool play: cannot write '%s'\n", path.c_str());
+        return false;
+    }
+    std::fprintf(out, "wave\tstart\tstop\n");
+    for (const WavePlayed& w : device.Played())
+        std::fprintf(out, "%d\t%lld\t%lld\n", w.wave, static_cast<long long>(w.startUs - zeroUs),
+                     w.stopUs < 0 ? -1LL : static_cast<long long>(w.stopUs - zeroUs));
+    if (std::fclose(out) != 0) {
+        std::fprintf(stderr, "kvtool play: cannot write '%s'\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The time the capture's lines count from: the zero given, else the first
+// captured message.
+int64_t CaptureZero(const MidiLibrary& lib, int64_t zeroUs)
+{
+    MidiLibCaptureRecord r{};
+    if (zeroUs != 0 || !lib.CaptureCount || lib.CaptureCount() == 0 || !lib.CaptureRead(0, &r))
+        return zeroUs;
+    return r.timeUs;
+}
 
 // One line per captured message: its time after the first, the output port
 // (the capture port is the only one configured: 0) and its bytes. The capture
@@ -169,7 +218,8 @@ bool RunSimulated(ProgramTransport& transport, const MidiLibrary& lib, const std
 
 int RunPlay(int argc, char** argv)
 {
-    std::string path, port, fromText, toText, capture, sync, syncIn, feed;
+    std::string path, port, fromText, toText, capture, sync, syncIn, feed, waveCapture, waveDevice,
+        waveCutOff;
     bool waitStart = false, spp = false, freewheel = false, simulated = false, sendClock = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -177,14 +227,17 @@ int RunPlay(int argc, char** argv)
             std::printf("%s", kPlayUsage);
             return kExitOk;
         }
-        std::string* value = a == "--port"      ? &port
-                             : a == "--from"    ? &fromText
-                             : a == "--to"      ? &toText
-                             : a == "--capture" ? &capture
-                             : a == "--sync"    ? &sync
-                             : a == "--sync-in" ? &syncIn
-                             : a == "--feed"    ? &feed
-                                                : nullptr;
+        std::string* value = a == "--port"           ? &port
+                             : a == "--from"         ? &fromText
+                             : a == "--to"           ? &toText
+                             : a == "--capture"      ? &capture
+                             : a == "--sync"         ? &sync
+                             : a == "--sync-in"      ? &syncIn
+                             : a == "--feed"         ? &feed
+                             : a == "--wave-capture" ? &waveCapture
+                             : a == "--wave-device"  ? &waveDevice
+                             : a == "--wave-cutoff"  ? &waveCutOff
+                                                     : nullptr;
         if (value != nullptr && i + 1 < argc) {
             *value = argv[++i];
         } else if (a == "--send-clock") {
@@ -235,6 +288,17 @@ int RunPlay(int argc, char** argv)
         std::fprintf(stderr, "kvtool play: --simulated needs --feed\n");
         return kExitUsage;
     }
+    if (!waveCutOff.empty() && waveCutOff != "on" && waveCutOff != "off") {
+        std::fprintf(stderr, "kvtool play: --wave-cutoff takes on or off\n");
+        return kExitUsage;
+    }
+    if (waveDevice.empty())
+        waveDevice = waveCapture.empty() ? "alsa:default" : "virtual";
+    if (waveDevice != "virtual" && waveDevice != "virtual-single" &&
+        (waveDevice.rfind("alsa:", 0) != 0 || waveDevice.size() == 5)) {
+        std::fprintf(stderr, "kvtool play: --wave-device takes virtual, virtual-single or alsa:PCM\n");
+        return kExitUsage;
+    }
     if (!feed.empty())
         syncIn = kLoopbackIn;
     std::vector<TimedMessage> feedMessages;
@@ -266,13 +330,29 @@ int RunPlay(int argc, char** argv)
     }
     if (sendClock)
         settings.sendClk = settings.sendRT = settings.sendSPP = true;
-    ToolHost host;
+    settings.waveCutOff = waveCutOff != "off";
+    // The wave output outlives the transport, whose wave player closes its
+    // waves on the way out. The virtual one keeps the engine's time: real
+    // time is the same monotonic clock, simulated time the engine's own.
+    const MidiLibrary* engine = nullptr;
+    std::unique_ptr<WaveOutputDevice> waveOutput;
+    if (waveDevice.rfind("alsa:", 0) == 0)
+        waveOutput = std::make_unique<AlsaWaveOutput>(waveDevice.substr(5), MonotonicUs);
+    else
+        waveOutput = std::make_unique<VirtualWaveOutput>(
+            [&engine, simulated] {
+                return simulated && engine ? int64_t{engine->GetValue(kValEngineMs)} * 1000 : MonotonicUs();
+            },
+            waveDevice == "virtual-single");
+    PlayHost host;
     WakeLoop loop;
     ProgramTransport transport(s.messages, settings, s.song, host);
     transport.SetWake(loop.Callback());
     if (!transport.Engine().EnsureLoaded())
         return kExitFailed;
     const MidiLibrary& lib = *transport.Engine().Lib();
+    engine = &lib;
+    transport.Waves().SetDevice(waveOutput.get());
     if (!HasDevice(lib, 0, port)) {
         std::fprintf(stderr, "kvtool play: no MIDI output named '%s' (see kvtool devices)\n", port.c_str());
         return kExitFailed;
@@ -360,7 +440,10 @@ int RunPlay(int argc, char** argv)
         std::fprintf(stderr, "kvtool play: the run did not end\n");
         return kExitFailed;
     }
+    const int64_t captureZero = capture.empty() ? zeroUs : CaptureZero(lib, feed.empty() ? 0 : zeroUs);
     if (captureFile && !WriteCapture(lib, captureFile.release(), capture, feed.empty() ? 0 : zeroUs))
+        return kExitFailed;
+    if (!waveCapture.empty() && !WriteWaveCapture(*waveOutput, waveCapture, captureZero))
         return kExitFailed;
     return kExitOk;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/songfiles.h"
-#include "files/wavetable.h"
+#include "song/wavetable.h"
 #include "platform/consolemessages.h"
 #include "song/mapbuild.h"
 #include "song/song.h"
@@ -26,6 +26,7 @@ int RunFit(int argc, char** argv);        // kvtool fit IN OUT --length H:MM:SS.
 int RunImportRol(int argc, char** argv);  // kvtool import-rol FILE.rol -o OUT [--patch NAME=N]... [...]
 int RunPiano(int argc, char** argv);      // kvtool piano SONG --track N [...]
 int RunScore(int argc, char** argv);      // kvtool score SONG --symbols | -o OUT.pdf [...]
+int RunWave(int argc, char** argv);       // kvtool wave info|add|list|extract ...
 
 // kvtool dump's form of an event: its header line, and one line per event
 // (track, time, kind, channel, data1, data2, value or payload size, payload).
@@ -47,10 +48,9 @@ struct ToolSong {
     bool Load(const std::string& path) { return LoadSong(files, path); }
 
     Song song;
-    WaveTable waves;
     TimeMapBuilder maps;
     ConsoleMessages messages;
-    SongFiles files{song, waves};
+    SongFiles files{song};
 };
 
 }  // namespace kv::tool

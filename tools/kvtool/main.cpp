@@ -40,7 +40,8 @@ constexpr Command kCommands[] = {
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
     {"play",
      "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv] [--sync internal|clock|mtc|software] "
-     "[--sync-in PORT] [--wait-start] [--spp] [--freewheel] [--feed IN.tsv [--simulated]] [--send-clock]",
+     "[--sync-in PORT] [--wait-start] [--spp] [--freewheel] [--feed IN.tsv [--simulated]] [--send-clock] "
+     "[--wave-capture OUT.tsv] [--wave-device virtual|virtual-single|alsa:PCM] [--wave-cutoff on|off]",
      "play a song file through the program's transport", RunPlay},
     {"sync-send",
      "clock --port P --bpm B [--spp N] [--jitter MS] --seconds S | mtc --port P --rate 24|25|30df|30 "
@@ -75,6 +76,10 @@ constexpr Command kCommands[] = {
      "[--title T] [--title2 T] [--footer F] [--page-numbers 0|1] [--measure-numbers 0|1] [--track-names 0|1] "
      "[--triplets 0|1] [--chords 0|1]",
      "tracks as staff notation: the laid-out symbols, or the printed pages as a PDF", RunScore},
+    {"wave",
+     "info FILE.wav | add SONG FILE.wav --track N --time TIME -o OUT.mid | list SONG | extract SONG N -o "
+     "OUT.wav",
+     "wave files and the song's waves: described, added with a Wave event, listed, extracted", RunWave},
 };
 
 void PrintHelp(std::FILE* out)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/songfiles.h"
-#include "files/wavetable.h"
+#include "song/wavetable.h"
 #include "song/song.h"
 #include "song/songreset.h"
 #include "song/trackstore.h"
@@ -81,14 +81,13 @@ struct BenchSong {
         }
         journal.Discard();
         path = (std::filesystem::temp_directory_path() / "kv_timebase_bench.mid").string();
-        SongFiles files{*song, waves};
+        SongFiles files{*song};
         OnSaveDocument(files, path);
     }
     ~BenchSong() { std::remove(path.c_str()); }
 
     std::unique_ptr<Song> song = std::make_unique<Song>();
     UndoJournal journal;
-    WaveTable waves;
     std::string path;
 };
 
@@ -103,8 +102,7 @@ void BM_LoadSong(benchmark::State& state)
     const std::string& path = Shared().path;
     for (auto _ : state) {
         auto song = std::make_unique<Song>();
-        WaveTable waves;
-        SongFiles files{*song, waves};
+        SongFiles files{*song};
         if (!LoadSong(files, path) || song->trackCount != kTracks + 1 ||
             song->tracks[kTracks].eventCount < kEventsPerTrack)
             state.SkipWithError("the saved song did not load whole");
