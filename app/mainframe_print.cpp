@@ -30,6 +30,7 @@ void CMainFrame::FilePrint()
     }
     request.measures = MeasuresUpTo(song, 0, LargestLength(song, request.tracks));
     request.musicFont = ShareFolder(ProgramDirectory()) + "/" + kMusicFontFile;
+    request.fontMetadata = ShareFolder(ProgramDirectory()) + "/" + kMusicFontMetadata;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -194,7 +194,7 @@ void DrawPage(const PrintPlan& plan, int n, const Song& song, const ScoreSetting
             y += TrackHeight(l.ClefMode(), A);
         }
         // The system's bracket joins its staves at the left.
-        painter.Line(plan.left, systemTop, plan.left, systemBottom, std::max(sp / 4, 1));
+        painter.Line(plan.left, systemTop, plan.left, systemBottom, m.Line(&Engraving::bracket));
     }
     const int32_t pageWidth = plan.device.width;
     if (!texts.title1.empty()) {

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "score/engraving.h"
 #include "score/glyphs.h"
 #include "score/scoredrawing.h"
 #include "score/ui/qtscorepainter.h"
@@ -28,6 +30,19 @@ void EnsureGuiApplication()
     static char name[] = "kvtool";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+}
+
+// The engraving defaults of the music font's metadata, read once per file.
+Engraving ReadFontEngraving(const QString& file)
+{
+    static QHash<QString, Engraving> read;
+    if (const auto it = read.constFind(file); it != read.constEnd())
+        return *it;
+    QFile metadata(file);
+    const QByteArray text = metadata.open(QIODevice::ReadOnly) ? metadata.readAll() : QByteArray();
+    const Engraving e = ReadEngravingDefaults(std::string_view(text.constData(), size_t(text.size())));
+    read.insert(file, e);
+    return e;
 }
 
 }  // namespace
@@ -78,7 +93,8 @@ ScorePdfResult PrintScore(QPagedPaintDevice& device, int32_t dpi, const int32_t 
         return result;
     painter.setRenderHint(QPainter::Antialiasing);
     QtScorePainter qp(painter, family, plan.ascent, dpi);
-    const ScoreMetrics metrics = MeasureMetrics(qp, plan.ascent);
+    ScoreMetrics metrics = MeasureMetrics(qp, plan.ascent);
+    metrics.engraving = ReadFontEngraving(QFile::decodeName(request.fontMetadata.c_str()));
     ScoreDrawer drawer(qp, metrics, settings, song);
     PlanPages(plan, song, settings, metrics, drawer, request.firstMeasure, request.measures, nullptr);
     for (int n = 0; n < int(plan.pages.size()); ++n) {

@@ -185,6 +185,7 @@ int RunScore(int argc, char** argv)
     if (o.Has("footer"))
         request.texts.footer = o.Get("footer");
     request.musicFont = ShareFolder(ProgramDirectory()) + "/" + kMusicFontFile;
+    request.fontMetadata = ShareFolder(ProgramDirectory()) + "/" + kMusicFontMetadata;
 #ifdef KV_SCORE_PDF
     const ScorePdfResult result = WriteScorePdf(song, request, out);
     for (int message : result.messages)
