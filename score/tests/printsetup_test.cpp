@@ -94,8 +94,11 @@ TEST(PageSetupForm, UntypedValuesSurviveAUnitChangeAndTitleOneIsMarkedWhenChange
     s.measLn = 0;  // no maximum, set by hand
     PageSetupForm form(s, PrintTexts{"Song", "", ""});
     EXPECT_EQ(form.DistanceText(PageSetupForm::kTop), "0.39");
+    EXPECT_EQ(form.Field(PageSetupForm::kTop).max, 400);
     form.SetUnits(1);
     EXPECT_EQ(form.DistanceText(PageSetupForm::kTop), "1.00");
+    EXPECT_EQ(form.Field(PageSetupForm::kTop).value, 100);
+    EXPECT_EQ(form.Field(PageSetupForm::kTop).max, 500);
     form.SetUnits(0);
     ScoreSettings out = s;
     PrintTexts texts;
@@ -105,8 +108,8 @@ TEST(PageSetupForm, UntypedValuesSurviveAUnitChangeAndTitleOneIsMarkedWhenChange
     EXPECT_EQ(texts.title1, "Song");
 
     form.texts.title1 = "Other";
-    form.measuresPerLine = 30;
-    form.staves = 2;
+    form.measuresPerLine.Set(30);
+    form.staves.Set(2);
     EXPECT_TRUE(form.Apply(out, texts));
     EXPECT_EQ(texts.title1, "Other");
     EXPECT_EQ(out.measLn, 20);
