@@ -128,27 +128,44 @@ void PlanPages(PrintPlan& plan, const Song& song, const ScoreSettings& s, const 
     const int32_t width = plan.right - plan.left;
     const int32_t end = std::min(firstMeasure + measures, 10000);
     int32_t y = plan.top;  // where the next system goes
+    int32_t lastCount = 0;
     for (int32_t first = firstMeasure; first < end;) {
         const bool firstLine = plan.lines.empty();
         // Lines are measured with the widths they are printed with: measured
         // without the minimum column width they would run past the margin.
         const int32_t minWidth = s.fixed ? m.head : 0;
         const int32_t estimate = std::min(MeasuresPerLine(m, width, 0, s.measLn), end - first);
-        auto layouts = LayLine(plan, song, s, m, first, estimate, minWidth, s.spread);
-        const int32_t available = width - drawer.HeaderWidth(*layouts.front(), firstLine);
-        int32_t count = estimate;
+        // The measures of a line that fit: the smallest count over the
+        // tracks of the bar lines inside the width, at least one.
+        int32_t count = 0;
         bool final = false;
-        for (const auto& l : layouts) {
-            int32_t fits = 0;
-            for (const ScoreSymbol& sym : l->Symbols())
-                if (sym.IsBar() && l->SymbolX(sym) + m.bar <= available) {
-                    ++fits;
-                    final |= sym.kind == sym::kFinalBar;
-                }
-            count = std::min(count, std::max(fits, 1));
-        }
-        count = std::min(count, layouts.front()->Measures());
-        final = final && count >= layouts.front()->Measures();
+        auto fit = [&](int32_t laid) {
+            const auto layouts = LayLine(plan, song, s, m, first, laid, minWidth, s.spread);
+            const int32_t available = width - drawer.HeaderWidth(*layouts.front(), firstLine);
+            count = laid;
+            final = false;
+            for (const auto& l : layouts) {
+                int32_t fits = 0;
+                for (const ScoreSymbol& sym : l->Symbols())
+                    if (sym.IsBar() && l->SymbolX(sym) + m.bar <= available) {
+                        ++fits;
+                        final |= sym.kind == sym::kFinalBar;
+                    }
+                count = std::min(count, std::max(fits, 1));
+            }
+            count = std::min(count, layouts.front()->Measures());
+            final = final && count >= layouts.front()->Measures();
+            return layouts.front()->Measures();
+        };
+        // A measure's place does not depend on the measures after it, so a
+        // line is first laid out for a couple of measures more than the
+        // last line took; only when all of them fit is the whole estimate
+        // laid out. Dense music fits far fewer measures than the estimate.
+        const int32_t guess = lastCount > 0 ? std::min(estimate, lastCount + 2) : estimate;
+        const int32_t laid = fit(guess);
+        if (guess < estimate && count == guess && laid >= guess)
+            fit(estimate);
+        lastCount = count;
         plan.lines.push_back({first, count, false});
         PlaceSystem(plan, int(plan.lines.size()) - 1, y);
         first += count;
