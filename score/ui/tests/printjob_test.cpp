@@ -13,13 +13,15 @@ namespace {
 
 const std::string kShare = KV_SHARE_DIR;
 
-// Fonts need an application object.
+// Fonts need an application object. It lives until the process ends, as
+// kvtool's does: destroyed at exit it would go before the font caches.
 void App()
 {
     static int argc = 1;
     static char name[] = "kv_score_ui_tests";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 // A4 at 300 dots per inch with a 6.35 mm border the printer cannot reach.
