@@ -10,6 +10,8 @@
 #include "document/recentfiles.h"
 #include "document/startup.h"
 #include "render/exportform.h"
+#include "score/printplan.h"
+#include "score/scoresettings.h"
 #include "settings/settings.h"
 #include "sysex/sysimport.h"
 #include "windows/commandrouter.h"
@@ -31,6 +33,8 @@ class DocumentCommands;
 class HelpSystem;
 class KVSpinButton;
 class PatchLibrary;
+class ScorePrintJob;
+struct ScorePdfRequest;
 class ProgramTransport;
 class QtClipboard;
 class QtMessages;
@@ -256,7 +260,21 @@ private:
     void SysExLibrarian();
     void SysExCustomize();
     void ImportSysEx();
+    // File Print, Print Preview, Page Setup and Print Tracks
+    // (app/mainframe_print.cpp).
     void FilePrint();
+    void FilePrintPreview();
+    void FilePageSetup();
+    void FilePrintTracks();
+    // The score's page settings, read from the store at first use.
+    ScoreSettings& PrintSettings();
+    // What prints now: the tracks chosen (every track with notes until the
+    // user chooses), their clefs, the texts and the settings; false (and
+    // message 347) when no track is chosen.
+    bool PrintRequest(ScorePdfRequest& request);
+    // After a print was prepared: its messages shown once; margins moved
+    // out of the printer's border are kept and stored.
+    void AfterPrepare(const ScorePrintJob& job);
     bool RunRender(const std::vector<std::string>& arguments, const std::string& target);
     // Record without a record input: until the MIDI Configure sheet, the
     // input devices are offered and the one chosen becomes the record input.
@@ -298,6 +316,15 @@ private:
     // Export Audio's choices for this run of the program; the file name is
     // made from the song's at the first export.
     ExportAudioForm m_exportForm;
+    // Printing's state for the program run.
+    struct PrintState {
+        bool settingsRead = false;
+        ScoreSettings settings;
+        PrintTexts texts;
+        bool title1Set = false;  // Title 1 typed in Page Setup, else the song's title
+        bool tracksChosen = false;
+        std::vector<int> tracks;  // when chosen in Print Tracks
+    } m_print;
     bool m_clipboardHasSection = false;
     std::unique_ptr<SongWindows> m_windows;
     std::unique_ptr<WindowMenuCommands> m_windowMenu;

@@ -91,7 +91,11 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
         case kCmdFileExportAudio:
             return CommandState{true, false};
         case kCmdFilePrint:
+        case kCmdFilePrintPreview:
             return CommandState{!(m_transport && m_transport->IsPlaying()), false};
+        case kCmdFilePageSetup:
+        case kCmdFilePrintTracks:
+            return CommandState{true, false};
         case kCmdEditSaveClipboard:
             return CommandState{m_clipboardHasMidi || m_clipboardHasSection, false};
         case kCmdSysExLibrarian:
@@ -181,6 +185,15 @@ void CMainFrame::RunCommand(int32_t id)
             return;
         case kCmdFilePrint:
             FilePrint();
+            return;
+        case kCmdFilePrintPreview:
+            FilePrintPreview();
+            return;
+        case kCmdFilePageSetup:
+            FilePageSetup();
+            return;
+        case kCmdFilePrintTracks:
+            FilePrintTracks();
             return;
         case kCmdAbout:
             About();

@@ -4,10 +4,15 @@
 
 namespace kv {
 
-std::string FormatDistance(int32_t hundredthsMm, int units)
+int32_t DistanceShown(int32_t hundredthsMm, int units)
 {
     // Inches round to the nearest hundredth; centimetres truncate.
-    const int64_t shown = units == 0 ? (int64_t(hundredthsMm) * 100 + 1270) / 2540 : hundredthsMm / 10;
+    return int32_t(units == 0 ? (int64_t(hundredthsMm) * 100 + 1270) / 2540 : hundredthsMm / 10);
+}
+
+std::string FormatDistance(int32_t hundredthsMm, int units)
+{
+    const int64_t shown = DistanceShown(hundredthsMm, units);
     char text[32];
     std::snprintf(text, sizeof text, "%ld.%02ld", long(shown / 100), long(shown % 100));
     return text;

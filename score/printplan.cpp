@@ -76,6 +76,41 @@ int32_t PrintFontHeight(const ScoreSettings& s, const PageDevice& d, int staves)
     return int32_t(std::max<int64_t>(2 * printable / (c * systems), 2));
 }
 
+namespace {
+
+// Puts a line's system below the last one, on a new page when it does not
+// fit; a system taller than a page breaks between its tracks.
+void PlaceSystem(PrintPlan& plan, int line, int32_t& y)
+{
+    const int32_t A = plan.ascent;
+    if (plan.pages.empty())
+        plan.pages.emplace_back();
+    int32_t height = A;
+    for (int mode : plan.clefModes)
+        height += TrackHeight(mode, A);
+    if (y + height > plan.bottom && y > plan.top) {
+        plan.pages.emplace_back();
+        y = plan.top;
+    }
+    PageSlice slice{line, 0, 0, y};
+    for (int k = 0; k < int(plan.tracks.size()); ++k) {
+        const int32_t h = TrackHeight(plan.clefModes[size_t(k)], A);
+        if (y + h + A > plan.bottom && k > slice.firstTrack) {
+            slice.endTrack = k;
+            plan.pages.back().push_back(slice);
+            plan.pages.emplace_back();
+            y = plan.top;
+            slice = PageSlice{line, k, k, y};
+        }
+        y += h;
+    }
+    slice.endTrack = int(plan.tracks.size());
+    plan.pages.back().push_back(slice);
+    y += A;
+}
+
+}  // namespace
+
 void PlanPages(PrintPlan& plan, const Song& song, const ScoreSettings& s, const ScoreMetrics& m,
                const ScoreDrawer& drawer, int32_t firstMeasure, int32_t measures, PrintProgress* progress)
 {
@@ -92,68 +127,58 @@ void PlanPages(PrintPlan& plan, const Song& song, const ScoreSettings& s, const 
         return;
     const int32_t width = plan.right - plan.left;
     const int32_t end = std::min(firstMeasure + measures, 10000);
+    int32_t y = plan.top;  // where the next system goes
+    int32_t lastCount = 0;
     for (int32_t first = firstMeasure; first < end;) {
         const bool firstLine = plan.lines.empty();
         // Lines are measured with the widths they are printed with: measured
         // without the minimum column width they would run past the margin.
         const int32_t minWidth = s.fixed ? m.head : 0;
         const int32_t estimate = std::min(MeasuresPerLine(m, width, 0, s.measLn), end - first);
-        auto layouts = LayLine(plan, song, s, m, first, estimate, minWidth, s.spread);
-        const int32_t available = width - drawer.HeaderWidth(*layouts.front(), firstLine);
-        int32_t count = estimate;
+        // The measures of a line that fit: the smallest count over the
+        // tracks of the bar lines inside the width, at least one.
+        int32_t count = 0;
         bool final = false;
-        for (const auto& l : layouts) {
-            int32_t fits = 0;
-            for (const ScoreSymbol& sym : l->Symbols())
-                if (sym.IsBar() && l->SymbolX(sym) + m.bar <= available) {
-                    ++fits;
-                    final |= sym.kind == sym::kFinalBar;
-                }
-            count = std::min(count, std::max(fits, 1));
-        }
-        count = std::min(count, layouts.front()->Measures());
-        final = final && count >= layouts.front()->Measures();
+        auto fit = [&](int32_t laid) {
+            const auto layouts = LayLine(plan, song, s, m, first, laid, minWidth, s.spread);
+            const int32_t available = width - drawer.HeaderWidth(*layouts.front(), firstLine);
+            count = laid;
+            final = false;
+            for (const auto& l : layouts) {
+                int32_t fits = 0;
+                for (const ScoreSymbol& sym : l->Symbols())
+                    if (sym.IsBar() && l->SymbolX(sym) + m.bar <= available) {
+                        ++fits;
+                        final |= sym.kind == sym::kFinalBar;
+                    }
+                count = std::min(count, std::max(fits, 1));
+            }
+            count = std::min(count, layouts.front()->Measures());
+            final = final && count >= layouts.front()->Measures();
+            return layouts.front()->Measures();
+        };
+        // A measure's place does not depend on the measures after it, so a
+        // line is first laid out for a couple of measures more than the
+        // last line took; only when all of them fit is the whole estimate
+        // laid out. Dense music fits far fewer measures than the estimate.
+        const int32_t guess = lastCount > 0 ? std::min(estimate, lastCount + 2) : estimate;
+        const int32_t laid = fit(guess);
+        if (guess < estimate && count == guess && laid >= guess)
+            fit(estimate);
+        lastCount = count;
         plan.lines.push_back({first, count, false});
+        PlaceSystem(plan, int(plan.lines.size()) - 1, y);
         first += count;
         if (final)
             break;
-        if (progress && !progress->Page(int(plan.lines.size()))) {
+        if (progress && !progress->Page(int(plan.pages.size()), first - firstMeasure, end - firstMeasure)) {
             plan.lines.clear();
+            plan.pages.clear();
             return;
         }
     }
-    if (plan.lines.empty())
-        return;
-    plan.lines.back().last = true;
-    // Systems down the pages; a system taller than a page breaks between
-    // its tracks.
-    const int32_t A = plan.ascent;
-    int32_t y = plan.top;
-    plan.pages.emplace_back();
-    for (int line = 0; line < int(plan.lines.size()); ++line) {
-        int32_t height = A;
-        for (int mode : plan.clefModes)
-            height += TrackHeight(mode, A);
-        if (y + height > plan.bottom && y > plan.top) {
-            plan.pages.emplace_back();
-            y = plan.top;
-        }
-        PageSlice slice{line, 0, 0, y};
-        for (int k = 0; k < int(plan.tracks.size()); ++k) {
-            const int32_t h = TrackHeight(plan.clefModes[size_t(k)], A);
-            if (y + h + A > plan.bottom && k > slice.firstTrack) {
-                slice.endTrack = k;
-                plan.pages.back().push_back(slice);
-                plan.pages.emplace_back();
-                y = plan.top;
-                slice = PageSlice{line, k, k, y};
-            }
-            y += h;
-        }
-        slice.endTrack = int(plan.tracks.size());
-        plan.pages.back().push_back(slice);
-        y += A;
-    }
+    if (!plan.lines.empty())
+        plan.lines.back().last = true;
 }
 
 void DrawPage(const PrintPlan& plan, int n, const Song& song, const ScoreSettings& s, const PrintTexts& texts,
@@ -194,7 +219,7 @@ void DrawPage(const PrintPlan& plan, int n, const Song& song, const ScoreSetting
             y += TrackHeight(l.ClefMode(), A);
         }
         // The system's bracket joins its staves at the left.
-        painter.Line(plan.left, systemTop, plan.left, systemBottom, std::max(sp / 4, 1));
+        painter.Line(plan.left, systemTop, plan.left, systemBottom, m.Line(&Engraving::bracket));
     }
     const int32_t pageWidth = plan.device.width;
     if (!texts.title1.empty()) {

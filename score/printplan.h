@@ -70,10 +70,12 @@ struct PrintPlan {
 // Print preparation: counts staves, sizes the font, breaks the measures
 // from firstMeasure into lines and the lines into pages. The drawer must
 // draw with metrics measured at plan.ascent (see PrintFontHeight).
-// cancelled is asked between lines; when it says yes the plan has no pages.
+// progress hears after each line; when it cancels the plan has no pages.
 struct PrintProgress {
     virtual ~PrintProgress() = default;
-    virtual bool Page(int page) = 0;  // false: cancel
+    // The pages begun so far and the measures done of those printed;
+    // false: cancel.
+    virtual bool Page(int page, int32_t measuresDone, int32_t measures) = 0;
 };
 void PlanPages(PrintPlan& plan, const Song& song, const ScoreSettings& s, const ScoreMetrics& metrics,
                const ScoreDrawer& drawer, int32_t firstMeasure, int32_t measures, PrintProgress* progress);

@@ -78,7 +78,7 @@ int32_t ScoreDrawer::HeaderWidth(const ScoreLayout& layout, bool firstLine) cons
 void ScoreDrawer::StaffLines(int clefMode, const StaffPlace& place, int32_t x1, int32_t x2)
 {
     const int32_t sp = M.StaffSpace();
-    const int32_t thick = std::max(sp / 8, 1);
+    const int32_t thick = M.Line(&Engraving::staffLine);
     for (int staff = 0; staff < 2; ++staff) {
         if ((staff == 0 && !ShowsTreble(clefMode)) || (staff == 1 && !ShowsBass(clefMode)))
             continue;
@@ -168,16 +168,14 @@ void ScoreDrawer::Bar(const ScoreLayout& layout, const StaffPlace& place, int32_
     const int mode = layout.ClefMode();
     const int32_t top = ShowsTreble(mode) ? place.treble - 4 * sp : place.bass - 4 * sp;
     const int32_t bottom = ShowsBass(mode) ? place.bass : place.treble;
-    const int32_t thin = std::max(sp / 6, 1);
-    if (kind == sym::kBar) {
-        P.Line(x, top, x, bottom, thin);
-    } else if (kind == sym::kDoubleBar) {
-        P.Line(x, top, x, bottom, thin);
-        P.Line(x + sp / 2, top, x + sp / 2, bottom, thin);
-    } else {
-        P.Line(x, top, x, bottom, thin);
-        P.Line(x + sp * 3 / 4, top, x + sp * 3 / 4, bottom, sp / 2);
-    }
+    const int32_t thin = M.Line(&Engraving::thinBarline);
+    const int32_t thick = M.Line(&Engraving::thickBarline);
+    const int32_t gap = Engraving::Of(M.engraving.barlineSeparation, sp);
+    P.Line(x, top, x, bottom, thin);
+    if (kind == sym::kDoubleBar)
+        P.Line(x + thin + gap, top, x + thin + gap, bottom, thin);
+    else if (kind != sym::kBar)
+        P.Line(x + thin / 2 + gap + thick / 2, top, x + thin / 2 + gap + thick / 2, bottom, thick);
 }
 
 void ScoreDrawer::Note(const ScoreLayout& layout, const ScoreSymbol& s, const StaffPlace& place, int32_t x0)
@@ -189,11 +187,12 @@ void ScoreDrawer::Note(const ScoreLayout& layout, const ScoreSymbol& s, const St
     const int32_t head = P.GlyphAdvance(GlyphCode(s.kind));
     // Ledger lines from the staff out to the note.
     const int lowLine = bass ? -12 : 0, highLine = bass ? 0 : 12;
-    const int32_t ledger = std::max(sp / 6, 1);
+    const int32_t ledger = M.Line(&Engraving::ledger);
+    const int32_t reach = Engraving::Of(M.engraving.ledgerExtension, sp);
     for (int step = lowLine; step >= s.step; step -= 2)
-        P.Line(x - sp / 3, StepY(place, bass, step), x + head + sp / 3, StepY(place, bass, step), ledger);
+        P.Line(x - reach, StepY(place, bass, step), x + head + reach, StepY(place, bass, step), ledger);
     for (int step = highLine; step <= s.step; step += 2)
-        P.Line(x - sp / 3, StepY(place, bass, step), x + head + sp / 3, StepY(place, bass, step), ledger);
+        P.Line(x - reach, StepY(place, bass, step), x + head + reach, StepY(place, bass, step), ledger);
     if (s.flags & kAccidentalBits) {
         const int kind = (s.flags & kShowSharp)  ? sym::kSharp
                          : (s.flags & kShowFlat) ? sym::kFlat
@@ -213,7 +212,7 @@ void ScoreDrawer::Symbols(const ScoreLayout& layout, int track, const StaffPlace
 {
     const int32_t sp = M.StaffSpace();
     const int32_t stemLength = 7 * sp / 2;
-    const int32_t stemWidth = std::max(sp / 8, 1);
+    const int32_t stemWidth = M.Line(&Engraving::stem);
     const std::vector<ScoreSymbol>& v = layout.Symbols();
     const Track& t = m_song.tracks[track];
     struct Stem {
@@ -317,13 +316,14 @@ void ScoreDrawer::Symbols(const ScoreLayout& layout, int track, const StaffPlace
         int32_t tip = stems[a].far;
         for (size_t k = a; k < b; ++k)
             tip = down ? std::max(tip, stems[k].far) : std::min(tip, stems[k].far);
-        const int32_t thick = std::max(sp / 2, 1);
+        const int32_t thick = M.Line(&Engraving::beam);
+        const int32_t pitch = thick + Engraving::Of(M.engraving.beamSpacing, sp);
         for (size_t k = a; k < b; ++k)
             P.Line(stems[k].x, stems[k].near, stems[k].x, tip, stemWidth);
         for (size_t k = a; k + 1 < b; ++k) {
             const int beams = std::min(v[stems[k].index].Value(), v[stems[k + 1].index].Value()) - 2;
             for (int level = 0; level < std::max(beams, 1); ++level) {
-                const int32_t y = down ? tip - level * 3 * sp / 4 : tip + level * 3 * sp / 4;
+                const int32_t y = down ? tip - level * pitch : tip + level * pitch;
                 P.Beam(stems[k].x, y, stems[k + 1].x, y, down ? -thick : thick);
             }
         }

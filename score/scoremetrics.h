@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "score/engraving.h"
 #include "score/scoresymbol.h"
 
 namespace kv {
@@ -27,6 +28,7 @@ struct ScoreMetrics {
     int32_t ascent = 0;                          // half the music font's height
     std::array<int32_t, 10> digit{};             // time-signature digits
     const TextMeasure* words = nullptr;          // null: text takes no room
+    Engraving engraving;                         // line widths, from the font's metadata
 
     int32_t Advance(int kind) const
     {
@@ -34,6 +36,8 @@ struct ScoreMetrics {
     }
     int32_t Text(std::string_view text) const { return words ? words->TextWidth(text) : 0; }
     int32_t StaffSpace() const { return ascent * 5 / 28; }
+    // A line width of the engraving defaults at this staff space.
+    int32_t Line(int32_t Engraving::*width) const { return Engraving::Of(engraving.*width, StaffSpace()); }
     // Width of a number of time-signature digits.
     int32_t Number(int32_t n) const;
 };

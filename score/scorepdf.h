@@ -18,8 +18,9 @@ struct ScorePdfRequest {
     int32_t measures = 1;
     ScoreSettings settings;
     PrintTexts texts;
-    bool letter = false;    // Letter paper, else A4
-    std::string musicFont;  // the music font's file
+    bool letter = false;       // Letter paper, else A4
+    std::string musicFont;     // the music font's file
+    std::string fontMetadata;  // its SMuFL metadata; unreadable: the reference font's widths
 };
 
 struct ScorePdfResult {

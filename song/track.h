@@ -61,7 +61,8 @@ struct Track {
     uint8_t lowestNote = 127;
     uint8_t highestNote = 0;
     uint8_t polyphony = 0;
-    uint8_t port = 0;  // 0..31
+    uint8_t port = 0;      // 0..31
+    uint8_t clefMode = 0;  // the score's staves: 0 grand, 1 treble, 2 bass; others read as 0
     int32_t portSetting = 3;
     std::string name;
     std::string instrument;

@@ -18,7 +18,9 @@ enum ProgramCommand : int32_t {
     kCmdFileOpen = 57601,
     kCmdFileSave = 57603,
     kCmdFileSaveAs = 57604,
+    kCmdFilePageSetup = 57605,
     kCmdFilePrint = 57607,
+    kCmdFilePrintPreview = 57609,
     kCmdAppExit = 57665,
     kCmdEditUndo = 57643,
     kCmdEditCut = 57635,
@@ -77,6 +79,8 @@ enum ProgramCommand : int32_t {
     kCmdSetToTime = 32982,
     kCmdSelectTracks = 32983,
     kCmdEventListProperties = 32984,
+    // The tracks the score prints, and their clefs.
+    kCmdFilePrintTracks = 32985,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

@@ -35,6 +35,7 @@ enum HelpTopic : int32_t {
     kTopicEventList = 33,
     kTopicEventDialogs = 34,
     kTopicSongView = 36,
+    kTopicPrinting = 38,
     kTopicPreferences = 40,
     kTopicPatchNames = 41,
     kTopicTipOfTheDay = 42,
@@ -116,6 +117,10 @@ enum HelpDialog : int32_t {
     kDlgSysExLibrarian = 36,
     kDlgSysExCustomize = 37,
     kDlgSysExImport = 38,
+    // Printing's dialogs.
+    kDlgPageSetup = 42,
+    kDlgPrintTracks = 43,
+    kDlgPreparingForPrint = 44,
     // The recording dialogs, by their dialog numbers.
     kDlgRecordResult = 144,
     kDlgPunchIn = 188,

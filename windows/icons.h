@@ -55,8 +55,10 @@ const char* ViewTypeIcon(int viewType);
 std::string IconFilePath(const std::string& shareFolder, const IconInfo& icon);
 
 // The music font the music icons are drawn from, relative to the share folder;
-// the score draws with the same font.
-inline constexpr const char* kMusicFontFile = "fonts/Bravura.otf";
+// the score draws with the same font. scripts/setup.sh fetches it with its
+// SMuFL metadata, whose engraving defaults give the score's line widths.
+inline constexpr const char* kMusicFontFile = "fonts/bravura/bravura.otf";
+inline constexpr const char* kMusicFontMetadata = "fonts/bravura/metadata.json";
 // The em of the music font in the icons' fitting: stemmed notes fill an icon's
 // height at about this many ems, and no glyph is drawn larger than
 // kMusicIconMaxZoom times that, so that a whole note does not outgrow a

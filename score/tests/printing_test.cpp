@@ -55,7 +55,7 @@ struct PrintFixture : ScoreFixture {
 
     PrintFixture() { m = MeasureMetrics(painter, 100); }
 
-    void Plan(int tracks, int clef, int32_t measures)
+    void Plan(int tracks, int clef, int32_t measures, PrintProgress* progress = nullptr)
     {
         for (int t = 2; t <= tracks; ++t)
             song->tracks[t].Copy(song->tracks[1]);
@@ -68,7 +68,7 @@ struct PrintFixture : ScoreFixture {
         }
         plan.ascent = 100;
         ScoreDrawer drawer(painter, m, settings, *song);
-        PlanPages(plan, *song, settings, m, drawer, 0, measures, nullptr);
+        PlanPages(plan, *song, settings, m, drawer, 0, measures, progress);
     }
     std::vector<std::string> Page(int n, const PrintTexts& texts)
     {
@@ -100,6 +100,44 @@ TEST(Printing, ASystemTallerThanAPageGoesOnBetweenTracks)
     const auto glyphs = f.painter.Glyphs();
     const auto& slice = f.plan.pages[1].front();
     EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), smufl::kGClef), slice.endTrack - slice.firstTrack);
+}
+
+// "Preparing for Print" counts the pages as they are found and its Cancel
+// leaves nothing to print.
+TEST(Printing, PreparationReportsPagesAndCanBeCancelled)
+{
+    struct Counter : PrintProgress {
+        int stopAtPage = 0;  // 0: never
+        std::vector<int> pages;
+        int32_t done = 0, of = 0;
+        bool Page(int page, int32_t measuresDone, int32_t measures) override
+        {
+            pages.push_back(page);
+            done = measuresDone;
+            of = measures;
+            return page != stopAtPage;
+        }
+    };
+    for (int stopAt : {0, 2}) {
+        PrintFixture f;
+        f.Note(0, 60, 479);
+        f.song->tracks[1].length = 200 * 1920;
+        Counter counter;
+        counter.stopAtPage = stopAt;
+        f.Plan(4, kGrandStaff, 200, &counter);
+        ASSERT_FALSE(counter.pages.empty());
+        EXPECT_TRUE(std::is_sorted(counter.pages.begin(), counter.pages.end()));
+        if (stopAt == 0) {
+            EXPECT_GE(f.plan.pages.size(), 3u);
+            EXPECT_EQ(counter.pages.back(), int(f.plan.pages.size()));
+            EXPECT_EQ(counter.done, counter.of);
+            EXPECT_EQ(counter.of, 200);
+        } else {
+            EXPECT_EQ(counter.pages.back(), 2);
+            EXPECT_TRUE(f.plan.pages.empty());
+            EXPECT_TRUE(f.plan.lines.empty());
+        }
+    }
 }
 
 TEST(Printing, TitlesFooterLyricsAndChordNames)

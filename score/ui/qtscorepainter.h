@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QList>
 #include <QPainter>
+#include <QPointF>
+#include <QRawFont>
 
 #include "score/scorepainter.h"
 
@@ -15,6 +19,8 @@ public:
     // music font's height in device units; dpi: the device's resolution,
     // for the titles' point sizes.
     QtScorePainter(QPainter& painter, const QString& musicFamily, int32_t ascent, int32_t dpi);
+    // Draws the glyphs still held.
+    ~QtScorePainter() override;
 
     void Glyph(char32_t codePoint, int32_t x, int32_t y, double scale) override;
     int32_t GlyphAdvance(char32_t codePoint) const override;
@@ -25,11 +31,21 @@ public:
     void Tie(int32_t x1, int32_t x2, int32_t y, int32_t height) override;
     void SetColour(uint32_t rgb) override;
 
+    // Draws the glyphs held so far: glyphs in a row go out as one run, in
+    // the order drawn, before anything else is drawn over them.
+    void Flush();
+
 private:
     const QFont& WordsFont(Words style) const;
+    quint32 GlyphIndex(char32_t codePoint) const;
 
     QPainter& m_painter;
     QFont m_music;
+    QRawFont m_raw;  // the music font's glyphs, drawn without text shaping
+    mutable QHash<char32_t, quint32> m_indexes;
+    mutable QHash<char32_t, int32_t> m_advances;
+    QList<quint32> m_runGlyphs;
+    QList<QPointF> m_runPositions;
     QFont m_words[4];
     QColor m_colour = Qt::black;
 };
