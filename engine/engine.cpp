@@ -416,7 +416,9 @@ bool Engine::Deliver(const Notification&, bool send)
         return PostToWindow(window, ML_QUEUE_READY, 0, 0, true);
     // Only the poster that flips the mark posts, so one wake-up is in flight.
     bool expected = false;
-    if (!m_wakeOutstanding.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
+    // Sequentially consistent with the reader's clearing of the mark: either
+    // it sees the new notification, or this poster sees the mark cleared.
+    if (!m_wakeOutstanding.compare_exchange_strong(expected, true, std::memory_order_seq_cst))
         return true;
     m_wakeTimeUs.store(NowUs(), std::memory_order_release);
     if (PostToWindow(window, ML_QUEUE_READY, 0, 0, false))
@@ -488,15 +490,23 @@ int32_t Engine::GetMessage(MidiLibMessage* out)
     }
     PerformWork();
     Notification n;
-    while (m_queue.Take(&n)) {
-        if (n.message == ML_ENGINE_WORK) {
-            Perform(n);
-            continue;
+    for (;;) {
+        while (m_queue.Take(&n)) {
+            if (n.message == ML_ENGINE_WORK) {
+                Perform(n);
+                continue;
+            }
+            *out = {Window(), n.message, n.wParam, static_cast<int32_t>(n.lParam)};
+            return 1;
         }
-        *out = {Window(), n.message, n.wParam, static_cast<int32_t>(n.lParam)};
-        return 1;
+        m_wakeOutstanding.store(false, std::memory_order_seq_cst);
+        // A notification appended after the queue was found empty but before
+        // the mark was cleared found the mark set and posted no wake-up:
+        // it is taken now rather than left for the next one.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_queue.Empty())
+            break;
     }
-    m_wakeOutstanding.store(false, std::memory_order_release);
     if (m_rawPending.exchange(false, std::memory_order_acq_rel)) {
         *out = {Window(), ML_RAW_DATA, 0, 0};
         return 1;
