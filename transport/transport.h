@@ -6,6 +6,7 @@
 
 #include "transport/enginebinding.h"
 #include "transport/recordrun.h"
+#include "transport/resettable.h"
 #include "transport/transportcommands.h"
 #include "transport/transporthost.h"
 
@@ -46,6 +47,9 @@ public:
 
     bool IsPlaying() const { return m_playing; }
     bool IsRecording() const { return m_playing && m_recording; }
+    // The reset strings of the configured ports, sent by Reset and at the
+    // end of a run; unloaded after every configuration.
+    ResetTable& Resets() { return m_resets; }
     // The ticks the last run counted in before its start: the count-in's
     // measures and the short lead every run has.
     int32_t CountInTicks() const { return m_countInTicks; }
@@ -105,6 +109,7 @@ private:
     void ShowEngineError();
 
     EngineBinding& m_engine;
+    ResetTable m_resets;
     Song& m_song;
     Settings& m_settings;
     Messages& m_messages;

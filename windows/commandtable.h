@@ -77,6 +77,11 @@ enum ProgramCommand : int32_t {
     kCmdSetToTime = 32982,
     kCmdSelectTracks = 32983,
     kCmdEventListProperties = 32984,
+    // The MIDI set-up: devices, options and remote control.
+    kCmdRemoteControl = 32809,
+    kCmdRemoteSetup = 32810,
+    kCmdMidiOptions = 32811,
+    kCmdMidiConfigure = 32812,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

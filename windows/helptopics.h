@@ -42,6 +42,7 @@ enum HelpTopic : int32_t {
     kTopicSysEx = 44,
     kTopicMidiSetup = 50,
     kTopicSynchronisation = 51,
+    kTopicRemoteControl = 52,
     kTopicKvtool = 60,
 };
 
@@ -119,6 +120,11 @@ enum HelpDialog : int32_t {
     kDlgRecordFilter = 196,
     kDlgMetronome = 197,
     kDlgInputRemap = 198,
+    // The MIDI set-up's sheets and remote control's dialogs.
+    kDlgMidiConfigure = 50,
+    kDlgMidiOptions = 51,
+    kDlgRemoteSetup = 52,
+    kDlgRecordRemoteButton = 53,
 };
 struct DialogHelpInfo {
     int32_t dialog;
