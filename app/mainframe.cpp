@@ -1,4 +1,5 @@
 #include "app/mainframe.h"
+#include "app/mainremote.h"
 #include "trackops/songmenucommands.h"
 
 #include <QAction>

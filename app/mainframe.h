@@ -58,6 +58,7 @@ class SongMenuDialogs;
 class BindingOptionsEngine;
 class QtRecordOptionsHost;
 class RecordOptions;
+class MainRemote;
 
 // The program's main window: menus, the four toolbars, the status bar, the
 // file commands, drops and the window layout. The document decides; this
@@ -151,13 +152,14 @@ public:
     std::function<std::string(bool save)> chooseFile;
     // The file the clipboard file dialogs return, for tests.
     std::function<std::string(bool save)> chooseClipboardFile;
-    // The record input Record's question returns, for tests; empty cancels.
-    std::function<std::string(const std::vector<std::string>& inputs)> chooseRecordInput;
     // The file File Import ROL's dialog returns, for tests.
     std::function<std::string()> chooseRolFile;
     // Fills in Export Audio's form instead of its dialog, for tests; false
     // cancels.
     std::function<bool(ExportAudioForm& form)> exportAudioForm;
+
+    // Remote control's side in the program; null without a transport.
+    MainRemote* Remote() const { return m_remote.get(); }
 
     QComboBox* SelectTrackList() const { return m_selectTrack; }
     KVSpinButton* FromField() const { return m_from; }
@@ -275,12 +277,18 @@ private:
     // After a print was prepared: its messages shown once; margins moved
     // out of the printer's border are kept and stored.
     void AfterPrepare(const ScorePrintJob& job);
+    // The MIDI set-up: Configure, Options, Remote Control and its setup
+    // (app/mainframe_midisetup.cpp).
+    std::optional<CommandState> QueryMidiSetup(int32_t id) const;
+    void RunMidiSetup(int32_t id);
+    void MidiConfigure();
+    void MidiOptions();
+    void RemoteSetup();
+    // The output ports' names, as the engine gives them.
+    std::vector<std::string> OutputPortNames() const;
+    // After every new connection: what depends on the program's state.
+    void Connected();
     bool RunRender(const std::vector<std::string>& arguments, const std::string& target);
-    // Record without a record input: until the MIDI Configure sheet, the
-    // input devices are offered and the one chosen becomes the record input.
-    // False when the user cancelled; true, with nothing asked, when an input
-    // is configured or there is none to offer (Record then says why).
-    bool OfferRecordInput();
 
     QtMessages& m_messages;
     SettingsStore& m_store;
@@ -337,6 +345,7 @@ private:
     std::unique_ptr<BindingOptionsEngine> m_recordEngine;
     std::unique_ptr<QtRecordOptionsHost> m_recordHost;
     std::unique_ptr<RecordOptions> m_recordOptions;
+    std::unique_ptr<MainRemote> m_remote;
     std::unique_ptr<QtEventDialogs> m_eventDialogs;
     std::unique_ptr<EventEditor> m_eventEditor;
     std::unique_ptr<EventSounder> m_sounder;

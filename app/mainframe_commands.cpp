@@ -120,6 +120,8 @@ std::optional<CommandState> CMainFrame::QueryCommand(int32_t id)
     // The Track menu's commands the active window passed on.
     if (m_trackMenuHandler && IsTrackMenuCommand(id))
         return m_trackMenuHandler->QueryCommand(id);
+    if (std::optional<CommandState> setup = QueryMidiSetup(id))
+        return setup;
     // The recording options decide their own enabling and check marks.
     if (m_recordOptions && RecordOptions::Handles(id))
         return CommandState{m_recordOptions->IsEnabled(id), m_recordOptions->IsChecked(id)};
@@ -214,11 +216,13 @@ void CMainFrame::RunCommand(int32_t id)
                 RunSongMenu(id);
             else if (m_trackMenuHandler && IsTrackMenuCommand(id))
                 m_trackMenuHandler->RunCommand(id);
+            else if (QueryMidiSetup(id))
+                RunMidiSetup(id);
             else if (m_recordOptions && RecordOptions::Handles(id))
                 m_recordOptions->Execute(id);
             else if (m_transport && FindSyncCommand(id))
                 m_transport->OnCommand(id);
-            else if (m_transport && FindTransportCommand(id) && (id != kCmdRecord || OfferRecordInput()))
+            else if (m_transport && FindTransportCommand(id))
                 m_transport->OnCommand(id);
             return;
     }

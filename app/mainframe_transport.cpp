@@ -1,6 +1,5 @@
 // The main window's side of the transport: what the transport shows in the
 // window. Its commands are the command table's (CMainFrame::RunCommand).
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -9,6 +8,7 @@
 #include <algorithm>
 
 #include "app/mainframe.h"
+#include "app/mainremote.h"
 #include "controls/ui/kvspinbutton.h"
 #include "eventdialogs/eventeditor.h"
 #include "platform/qt/qtclipboard.h"
@@ -30,9 +30,15 @@ void CMainFrame::AttachTransport(ProgramTransport* transport)
         m_recordHost =
             std::make_unique<QtRecordOptionsHost>(this, [this] { return TimeParamsOf(m_doc.song()); });
         m_recordOptions = std::make_unique<RecordOptions>(m_settings, m_doc, *m_recordEngine, *m_recordHost);
+        m_remote = std::make_unique<MainRemote>(m_settings, m_doc, *m_transport);
+        ReadRemoteAssignments(m_store, m_remote->Remote().Assignments());
+        // The feedback sounds: the user's own first, then those shipped.
+        m_remote->Remote().SetSoundFolders({m_programFolder, m_shareFolder + "/sounds", m_shareFolder});
         // A new connection pushes the thru port of the settings: the remap
-        // that follows the current track goes over it.
-        m_transport->Engine().connected = [this] { m_recordOptions->ApplyRemap(); };
+        // that follows the current track goes over it, and remote control's
+        // intercept list is set up again (the engine empties it when it
+        // disconnects).
+        m_transport->Engine().connected = [this] { Connected(); };
     }
     RefreshCommands();
 }
@@ -98,38 +104,6 @@ void CMainFrame::FocusNowField()
 {
     if (m_now)
         m_now->setFocus();
-}
-
-bool CMainFrame::OfferRecordInput()
-{
-    EngineBinding& engine = m_transport->Engine();
-    // Without an output the engine takes no input either: Record then says
-    // that no devices are chosen (336), as Play does.
-    if (engine.Lib() == nullptr || engine.OutputCount() == 0 || engine.HasRecordInput())
-        return true;
-    const std::vector<std::string> inputs = engine.InputDeviceNames();
-    if (inputs.empty())
-        return true;
-    std::string chosen;
-    if (chooseRecordInput) {
-        chosen = chooseRecordInput(inputs);
-    } else {
-        QStringList names;
-        for (const std::string& name : inputs)
-            names << QString::fromStdString(name);
-        bool ok = false;
-        const QString name = QInputDialog::getItem(
-            this, tr("Record"), tr("No MIDI input device has been selected.  Record from:"), names, 0, false,
-            &ok);
-        if (ok)
-            chosen = name.toStdString();
-    }
-    if (chosen.empty())
-        return false;
-    if (!engine.ChooseInput(chosen))
-        return false;
-    SaveSettings();
-    return true;
 }
 
 }  // namespace kv

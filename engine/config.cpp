@@ -1,8 +1,10 @@
 #include "engine/config.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/errors.h"
 #include "engine/midilib.h"
 
 namespace kv::engine {
@@ -137,6 +139,38 @@ int32_t ParseInputs(const char*& p, const DeviceLists& lists, PortConfig* config
 }
 
 }  // namespace
+
+namespace {
+
+bool Listed(const SystemDevice* list, int count, const char* name)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(list[i].name, name) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void ListedName(const char* name, const SystemDevice* list, int count, char* out)
+{
+    CopyText(name, out, kNameSize, kNameSize - 1);
+    if (!Listed(list, count, out))
+        return;
+    // Two interfaces of one model share a name, and so a key: the second is
+    // listed as "NAME #2", the third "NAME #3", the name cut so that the
+    // whole stays within the 31 characters a key is summed over.
+    char base[kNameSize];
+    CopyText(name, base, kNameSize, kNameSize - 1);
+    for (int n = 2; n <= kMaxInputDevices + 1; ++n) {
+        char suffix[8];
+        const int suffixLength = std::snprintf(suffix, sizeof suffix, " #%d", n);
+        const int keep = std::min<int>(int(std::strlen(base)), kNameSize - 1 - suffixLength);
+        std::snprintf(out, kNameSize, "%.*s%s", keep, base, suffix);
+        if (!Listed(list, count, out))
+            return;
+    }
+}
 
 int32_t ParseConfig(const char* text, const DeviceLists& lists, PortConfig* config)
 {

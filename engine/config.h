@@ -54,6 +54,11 @@ struct PortConfig {
     void Clear();
 };
 
+// The name under which a device is listed after the count entries of list:
+// its own, cut to 31 characters, or for a name already listed the first free
+// "NAME #2", "NAME #3", ... Writes kNameSize bytes to out.
+void ListedName(const char* name, const SystemDevice* list, int count, char* out);
+
 // Parses a configuration string against the device lists into config.
 // Returns 0 or the engine error code (10 for any malformed or unmatched
 // string). The text is read up to its terminating zero only.

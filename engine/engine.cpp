@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,7 +118,7 @@ void Engine::BuildDeviceLists()
         backend.Refresh();
         for (int i = 0; i < backend.OutputCount() && lists.outputCount < kMaxOutputDevices; ++i) {
             SystemDevice& d = lists.outputs[lists.outputCount];
-            CopyText(backend.OutputName(i), d.name, kNameSize);
+            ListedName(backend.OutputName(i), lists.outputs, lists.outputCount, d.name);
             d.key = DeviceKey(d.name);
             d.id = lists.outputCount + 2;
             d.caching = backend.OutputCaches(i) && !m_settings.patchCachingDisabled;
@@ -127,7 +128,7 @@ void Engine::BuildDeviceLists()
         }
         for (int i = 0; i < backend.InputCount() && lists.inputCount < kMaxInputDevices; ++i) {
             SystemDevice& d = lists.inputs[lists.inputCount];
-            CopyText(backend.InputName(i), d.name, kNameSize);
+            ListedName(backend.InputName(i), lists.inputs, lists.inputCount, d.name);
             d.key = DeviceKey(d.name);
             d.id = lists.inputCount + 2;
             d.caching = false;

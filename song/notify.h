@@ -24,6 +24,7 @@ inline constexpr int kNotifyShowEvent = 7;         // a = index
 inline constexpr int kNotifyGoToTime = 8;          // a = time
 inline constexpr int kNotifySelectionChanged = 9;  // a = index, -1 for the whole track
 inline constexpr int kNotifyMuteSolo = 14;         // a track's mute or the song's solo changed
+inline constexpr int kNotifyNoteEntry = 16;        // the note value, dotted or triplet changed
 
 // Where the song core sends its hints and its "document modified" marks. The
 // document implements it; the default drops everything, which is what a

@@ -197,6 +197,7 @@ extern const StringEntry kStringEntries[] = {
     {398, "The song loaded has a timebase of %d, which cannot be played. Would you like to change the timebase now?"},
     {400, "The SoundFont %s could not be loaded."},
     {401, "The range to render ends before it starts."},
+    {410, "The %s reset (%s) holds characters that are not hexadecimal digits."},
     {32963, "Set up the Remote Control feature."},
     {57345, "Ready"},
 };

@@ -183,17 +183,19 @@ bool EngineBinding::ChooseOutput(const std::string& deviceName)
     return Reconfigure("D0," + std::to_string(uint32_t(DeviceKeyOf(deviceName)))) && m_outputCount != 0;
 }
 
-bool EngineBinding::Reconfigure(const std::string& config)
+bool EngineBinding::Reconfigure(const std::string& config, bool report)
 {
     const MidiLibrary* lib = Lib();
     if (lib == nullptr)
         return false;
     Connect(kConnectDrop);
     if (!lib->Reconfigure(config.c_str())) {
-        std::string text;
-        GetError(&text);
-        if (!ShowDeviceError())
-            m_messages.ShowInfoText("%s", text);
+        if (report) {
+            char text[256] = "";
+            lib->GetErrorText(lib->GetError(nullptr, 0), text, sizeof text);
+            if (!ShowDeviceError())
+                m_messages.ShowInfoText("%s", std::string(text));
+        }
         return false;
     }
     uint8_t info[kMidiLibInfoSize];
@@ -212,21 +214,6 @@ bool EngineBinding::HasRecordInput() const
     return inputs != std::string::npos && inputs + 1 < config.size();
 }
 
-std::vector<std::string> EngineBinding::InputDeviceNames() const
-{
-    std::vector<std::string> names;
-    const MidiLibrary* lib = Lib();
-    if (lib == nullptr)
-        return names;
-    const int32_t count = lib->GetDeviceCount(1);
-    for (int32_t i = 0; i < count; ++i) {
-        char name[64] = "";
-        if (lib->GetDeviceName(1, i, name, sizeof name))
-            names.emplace_back(name);
-    }
-    return names;
-}
-
 bool EngineBinding::ChooseSoundFont(const std::string& path)
 {
     const MidiLibrary* lib = Lib();
@@ -239,11 +226,6 @@ bool EngineBinding::ChooseSoundFont(const std::string& path)
     if (m_outputCount != 0 && !m_engineBusy)
         Reconfigure(CurrentConfig());
     return true;
-}
-
-bool EngineBinding::ChooseInput(const std::string& deviceName)
-{
-    return Lib() != nullptr && Reconfigure(ConfigWithInput(CurrentConfig(), DeviceKeyOf(deviceName)));
 }
 
 // --- connection --------------------------------------------------------------------

@@ -105,12 +105,12 @@ public:
     bool ChooseOutput(const std::string& deviceName);
     // The configuration names a record input.
     bool HasRecordInput() const;
-    // The input devices the engine offers, by name.
-    std::vector<std::string> InputDeviceNames() const;
-    // Makes the named input device the only record input, keeping the
-    // output ports, and keeps the new configuration in [General] Config.
-    // Until the MIDI Configure sheet, this is how Record gets an input.
-    bool ChooseInput(const std::string& deviceName);
+    // Configures the engine with a configuration string (the MIDI Configure
+    // sheet's, or the one it found when cancelled), disconnecting first; on
+    // success the output count is read again and the string kept in
+    // [General] Config. With report, a refusal is told in the device's or
+    // the engine's words; without, the engine's error is left to the caller.
+    bool Reconfigure(const std::string& config, bool report = true);
     // The built-in synthesiser's SoundFont ("" for the installed one): told
     // to the engine, and, with the engine configured and free, the devices
     // opened again so that the synthesiser loads it now. False after message
@@ -122,10 +122,6 @@ public:
     std::string CurrentConfig() const override;
 
 private:
-    // Drops the connection and configures the engine afresh; on success the
-    // configuration is kept in [General] Config. False after the device's
-    // or the engine's own words.
-    bool Reconfigure(const std::string& config);
     static int32_t Post(void* context, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam,
                         int32_t sync);
     void PushConnectionSettings();

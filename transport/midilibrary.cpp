@@ -47,16 +47,6 @@ int32_t DeviceKeyOf(const std::string& name)
     return sum;
 }
 
-std::string ConfigWithInput(const std::string& config, int32_t inputKey)
-{
-    // The outputs part is kept as it is; a string that is no configuration
-    // at all becomes one without a sync device or outputs.
-    std::string outputs = config.substr(0, config.find(';'));
-    if (outputs.empty() || outputs[0] != 'D')
-        outputs = "D0,0";
-    return outputs + ";" + std::to_string(uint32_t(inputKey));
-}
-
 std::vector<std::string> OwnLibraryPaths(const std::string& name, const std::string& programDir)
 {
     if (name.empty() || name.find('/') != std::string::npos || programDir.empty() || programDir[0] != '/')

@@ -68,8 +68,5 @@ std::string LibraryFileFor(const std::string& name, const std::string& programDi
 // The engine's name for a device in configuration strings: the signed sum of
 // the name's bytes (at most 31).
 int32_t DeviceKeyOf(const std::string& name);
-// A configuration string with its record inputs replaced by the one device
-// key: "D" + sync key, "," + output keys, then ";" + the input key.
-std::string ConfigWithInput(const std::string& config, int32_t inputKey);
 
 }  // namespace kv

@@ -47,6 +47,7 @@
 
 #include "settings/settings.h"
 #include "transport/enginebinding.h"
+#include "transport/midiconfigure.h"
 #include "transport/notificationdispatcher.h"
 #include "transport/synccontrol.h"
 #include "transport/syncprotocol.h"
@@ -142,8 +143,22 @@ public:
     {
         m_transport.RefreshPlaying(droppedFileNumbers);
     }
-    // The output device choice until the MIDI Configure sheet exists.
-    bool ChooseOutput(const std::string& deviceName) { return m_engine.ChooseOutput(deviceName); }
+    // Makes the named output device the only output port (the start-up
+    // offer of the built-in synthesiser, tests).
+    bool ChooseOutput(const std::string& deviceName)
+    {
+        const bool chosen = m_engine.ChooseOutput(deviceName);
+        m_transport.Resets().Unload();
+        return chosen;
+    }
+    // The devices become the engine's configuration (the MIDI Configure
+    // sheet's OK); the reset strings are loaded again for the new ports.
+    bool ConfigureDevices(const ConfiguredDevices& devices)
+    {
+        const bool configured = m_engine.Reconfigure(BuildConfigString(devices));
+        m_transport.Resets().Unload();
+        return configured;
+    }
 
     // Where every receiver of the engine's notifications subscribes; the
     // transport is one of them.

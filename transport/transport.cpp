@@ -104,6 +104,9 @@ bool Transport::OnCommand(int32_t id)
         case kCmdJumpTo:
             m_host.GoToTime(m_song.to, true);
             break;
+        case kCmdReset:
+            SendResets(m_engine, m_settings, m_resets, m_messages, false);
+            break;
         case kCmdAutoReset:
             m_settings.aReset = !m_settings.aReset;
             break;
@@ -419,7 +422,7 @@ void Transport::EndOfRun(int32_t position)
         m_host.TrackEventMark(i, -1);
     }
     if (m_settings.aReset)
-        SendResets(m_engine, m_settings, m_messages, true);
+        SendResets(m_engine, m_settings, m_resets, m_messages, true);
     if (m_settings.syncMode != 3) {
         // The run went from the last start to position, so a rewind goes
         // back to that start; a run stopped in its count-in ends before its

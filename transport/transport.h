@@ -6,6 +6,7 @@
 
 #include "transport/enginebinding.h"
 #include "transport/recordrun.h"
+#include "transport/resettable.h"
 #include "transport/transportcommands.h"
 #include "transport/transporthost.h"
 
@@ -49,6 +50,9 @@ public:
     // Whether the run shows its running time: it has started, and is not
     // waiting for an external clock.
     bool StartedDisplay() const { return m_startedDisplay; }
+    // The reset strings of the configured ports, sent by Reset and at the
+    // end of a run; unloaded after every configuration.
+    ResetTable& Resets() { return m_resets; }
     // The ticks the last run counted in before its start: the count-in's
     // measures and the short lead every run has.
     int32_t CountInTicks() const { return m_countInTicks; }
@@ -108,6 +112,7 @@ private:
     void ShowEngineError();
 
     EngineBinding& m_engine;
+    ResetTable m_resets;
     Song& m_song;
     Settings& m_settings;
     Messages& m_messages;

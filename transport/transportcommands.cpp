@@ -22,6 +22,8 @@ const TransportCommandInfo kCommands[] = {
     {kCmdJumpFrom, "Jump to From Time\tF7", "F7", false, "actionJumpFrom", "kv-jump-from",
      "Go to the From time"},
     {kCmdJumpTo, "Jump to To Time\tF8", "F8", false, "actionJumpTo", "kv-jump-to", "Go to the To time"},
+    {kCmdReset, "&Reset\tCtrl+R", "Ctrl+R", false, "actionReset", "kv-reset",
+     "Send a reset sequence to all devices"},
     {kCmdAutoReset, "A&uto Reset", nullptr, true, "actionAutoReset", "kv-auto-reset",
      "Send a reset sequence to all devices when play stops"},
     {kCmdAutoRewind, "Auto Re&wind", nullptr, true, "actionAutoRewind", "kv-auto-rewind",
@@ -63,6 +65,7 @@ bool TransportEnabled(int32_t id, const TransportState& s)
         case kCmdPlay:
             return !s.playing && !s.engineBusy;
         case kCmdRecord:
+        case kCmdReset:
         case kCmdGoTo:
         case kCmdJumpFrom:
         case kCmdJumpTo:

@@ -18,6 +18,7 @@ enum TransportCommand : int32_t {
     kCmdPlayStop = 33046,  // Space in the views
     kCmdJumpFrom = 32797,
     kCmdJumpTo = 32798,
+    kCmdReset = 32805,
     kCmdAutoReset = 32806,
     kCmdAutoRewind = 32807,
     // The recording options (transport/recordoptions.h).

@@ -158,6 +158,18 @@ constexpr CommandInfo kBeforeTransport[] = {
      "actionSysExCustomize", "kv-sysex-customize", "Edit the dump requests and the librarian's settings"},
 };
 
+// The MIDI set-up at the end of the Transport menu.
+constexpr CommandInfo kMidiSetup[] = {
+    {kCmdMidiConfigure, kTransport, "&Configure...", nullptr, false, true, "actionMidiConfigure",
+     "kv-midi-configure", "Select the MIDI Devices to use"},
+    {kCmdMidiOptions, kTransport, "&Options...", nullptr, false, false, "actionMidiOptions", "kv-midi-options",
+     "Adjust MIDI Options"},
+    {kCmdRemoteControl, kTransport, "R&emote Control", nullptr, true, true, "actionRemoteControl",
+     "kv-remote-control", "Run the transport and step recording from a MIDI keyboard"},
+    {kCmdRemoteSetup, kTransport, "Remote Control Setup...", nullptr, false, false, "actionRemoteSetup",
+     "kv-remote-setup", "Set up the Remote Control feature."},
+};
+
 // The menus after the Transport menu.
 constexpr CommandInfo kAfterTransport[] = {
     {kCmdEventList, kWindow, "&Event List", nullptr, false, false, "actionEventList", "kv-event-list",
@@ -213,6 +225,7 @@ std::vector<CommandInfo> BuildTable()
     // The clock sources: toolbar buttons with check marks, no menu items.
     for (const SyncCommandInfo& s : SyncCommands())
         table.push_back({s.id, nullptr, nullptr, nullptr, true, false, s.name, s.icon, s.prompt});
+    table.insert(table.end(), std::begin(kMidiSetup), std::end(kMidiSetup));
     table.insert(table.end(), std::begin(kAfterTransport), std::end(kAfterTransport));
     return table;
 }

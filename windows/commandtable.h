@@ -81,6 +81,11 @@ enum ProgramCommand : int32_t {
     kCmdEventListProperties = 32984,
     // The tracks the score prints, and their clefs.
     kCmdFilePrintTracks = 32985,
+    // The MIDI set-up: devices, options and remote control.
+    kCmdRemoteControl = 32809,
+    kCmdRemoteSetup = 32810,
+    kCmdMidiOptions = 32811,
+    kCmdMidiConfigure = 32812,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

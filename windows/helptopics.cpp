@@ -37,6 +37,7 @@ constexpr HelpTopicInfo kTopics[] = {
     {kTopicAbout, "about.html", "About Kelvane Professional", 1},
     {kTopicMidiSetup, "midisetup.html", "MIDI set-up", 0},
     {kTopicSynchronisation, "synchronisation.html", "Synchronisation", 1},
+    {kTopicRemoteControl, "remotecontrol.html", "Remote control", 1},
     {kTopicKvtool, "kvtool.html", "kvtool, the command-line companion", 0},
     {kTopicUsingHelp, "usinghelp.html", "Using help", 0},
     {kTopicIndex, "index.html", "Index", 0},
@@ -120,6 +121,11 @@ constexpr struct {
     {kCmdGoTo, kTopicTransportMenu},
     {kCmdJumpFrom, kTopicTransportMenu},
     {kCmdJumpTo, kTopicTransportMenu},
+    {kCmdReset, kTopicTransportMenu},
+    {kCmdMidiConfigure, kTopicMidiSetup},
+    {kCmdMidiOptions, kTopicMidiSetup},
+    {kCmdRemoteControl, kTopicRemoteControl},
+    {kCmdRemoteSetup, kTopicRemoteControl},
     {kCmdAutoReset, kTopicTransportMenu},
     {kCmdAutoRewind, kTopicTransportMenu},
     {kCmdQuickPlay, kTopicTransportMenu},
@@ -221,6 +227,10 @@ constexpr DialogHelpInfo kDialogs[] = {
     {kDlgMetronome, "kv::MetronomeDialog", kTopicTransportMenu},
     {kDlgInputRemap, "kv::InputRemapDialog", kTopicTransportMenu},
     {kDlgRecordResult, "kv::RecordResultDialog", kTopicTransportMenu},
+    {kDlgMidiConfigure, "kv::MidiConfigureDialog", kTopicMidiSetup},
+    {kDlgMidiOptions, "kv::MidiOptionsDialog", kTopicMidiSetup},
+    {kDlgRemoteSetup, "kv::RemoteSetupDialog", kTopicRemoteControl},
+    {kDlgRecordRemoteButton, "kv::RecordRemoteButtonDialog", kTopicRemoteControl},
 };
 
 constexpr const char* kMain = kMainFrameClass;

@@ -44,6 +44,7 @@ enum HelpTopic : int32_t {
     kTopicWaves = 45,
     kTopicMidiSetup = 50,
     kTopicSynchronisation = 51,
+    kTopicRemoteControl = 52,
     kTopicKvtool = 60,
 };
 
@@ -127,6 +128,11 @@ enum HelpDialog : int32_t {
     kDlgRecordFilter = 196,
     kDlgMetronome = 197,
     kDlgInputRemap = 198,
+    // The MIDI set-up's sheets and remote control's dialogs.
+    kDlgMidiConfigure = 50,
+    kDlgMidiOptions = 51,
+    kDlgRemoteSetup = 52,
+    kDlgRecordRemoteButton = 53,
 };
 struct DialogHelpInfo {
     int32_t dialog;

@@ -77,9 +77,8 @@ TEST(AutoSaveChild, RecordsATakeAndWaits)
     ASSERT_TRUE(s.program->StartUp());
     s.program->messages().SetUnattended(true);
     ProgramTransport& transport = s.program->transport();
-    ASSERT_TRUE(transport.ChooseOutput("Kelvane Loopback Out"));
+    ASSERT_TRUE(transport.ConfigureDevices({"", {"Kelvane Loopback Out"}, {"Kelvane Loopback In"}}));
     CMainFrame& f = s.frame();
-    f.chooseRecordInput = [](const std::vector<std::string>&) { return std::string("Kelvane Loopback In"); };
     // OK with "<New Track>", the destination list's last entry.
     OnDialog<RecordResultDialog> ok([](RecordResultDialog& dialog) {
         dialog.DestinationBox()->setCurrentIndex(dialog.DestinationBox()->count() - 1);

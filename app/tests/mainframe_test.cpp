@@ -463,21 +463,15 @@ TEST(CMainFrame, UpdateTimerBelowTenRefreshesThePositionWhilePlaying)
 }
 
 // With no output chosen there is nothing to record through: Record says so
-// (336) instead of offering inputs the engine cannot open without one.
-TEST(CMainFrame, RecordWithoutAnyDeviceSays336AndOffersNothing)
+// (336).
+TEST(CMainFrame, RecordWithoutAnyDeviceSays336)
 {
     Started s;
     ASSERT_TRUE(s.program->StartUp());
     ASSERT_EQ(s.program->transport().Engine().OutputCount(), 0);
     CMainFrame& f = s.frame();
-    int offered = 0;
-    f.chooseRecordInput = [&](const std::vector<std::string>&) {
-        ++offered;
-        return std::string("Kelvane Loopback In");
-    };
     BoxCatcher boxes(QMessageBox::Ok);
     f.ActionNamed("actionRecord")->trigger();
-    EXPECT_EQ(offered, 0);
     ASSERT_EQ(boxes.caught.size(), 1u);
     EXPECT_TRUE(boxes.caught[0].text.startsWith("No MIDI devices have been selected."))
         << boxes.caught[0].text.toStdString();
@@ -504,8 +498,7 @@ TEST(CMainFrame, ASongPlayedIntoTheLoopbackIsRecordedAfterAPlayRun)
     ASSERT_TRUE(s.program->StartUp());
     s.program->messages().SetUnattended(true);
     ProgramTransport& transport = s.program->transport();
-    ASSERT_TRUE(transport.ChooseOutput("Kelvane Loopback Out"));
-    ASSERT_TRUE(transport.Engine().ChooseInput("Kelvane Loopback In"));
+    ASSERT_TRUE(transport.ConfigureDevices({"", {"Kelvane Loopback Out"}, {"Kelvane Loopback In"}}));
     CMainFrame& f = s.frame();
     std::string summary;
     OnDialog<RecordResultDialog> ok([&](RecordResultDialog& dialog) {
@@ -586,52 +579,22 @@ TEST(CMainFrame, InSoftwareModeAPartnerConnectsThroughTheSocket)
     std::filesystem::remove_all(runtime);
 }
 
-// Record without a record input offers the input devices: Cancel records
-// nothing and changes nothing; a choice becomes the record input, is kept in
-// the settings and the take starts; with an input nothing is asked.
-TEST(CMainFrame, RecordWithoutAnInputOffersTheInputsAndKeepsTheChoice)
+// Record without a record input points to MIDI Configure (330), records
+// nothing and leaves the configuration as it was.
+TEST(CMainFrame, RecordWithoutAnInputSays330AndChangesNothing)
 {
     Started s;
     ASSERT_TRUE(s.program->StartUp());
-    s.program->messages().SetUnattended(true);
     ProgramTransport& transport = s.program->transport();
     ASSERT_TRUE(transport.ChooseOutput("Kelvane Capture"));
     const std::string outputOnly = s.program->settings().config;
-    CMainFrame& f = s.frame();
-    std::vector<std::vector<std::string>> offered;
-    std::string answer;
-    f.chooseRecordInput = [&](const std::vector<std::string>& inputs) {
-        offered.push_back(inputs);
-        return answer;
-    };
-    QAction* record = f.ActionNamed("actionRecord");
-    record->trigger();
-    ASSERT_EQ(offered.size(), 1u);
-    EXPECT_NE(std::find(offered[0].begin(), offered[0].end(), std::string("Kelvane Loopback In")),
-              offered[0].end());
-    EXPECT_FALSE(transport.IsPlaying()) << "Cancel records nothing";
+    BoxCatcher boxes(QMessageBox::Ok);
+    s.frame().ActionNamed("actionRecord")->trigger();
+    ASSERT_EQ(boxes.caught.size(), 1u);
+    EXPECT_TRUE(boxes.caught[0].text.startsWith("Cannot record without an input MIDI device."))
+        << boxes.caught[0].text.toStdString();
+    EXPECT_FALSE(transport.IsPlaying());
     EXPECT_EQ(s.program->settings().config, outputOnly);
-
-    answer = "Kelvane Loopback In";
-    record->trigger();
-    EXPECT_EQ(offered.size(), 2u);
-    EXPECT_EQ(s.program->settings().config,
-              outputOnly + ";" + std::to_string(uint32_t(DeviceKeyOf("Kelvane Loopback In"))));
-    EXPECT_TRUE(transport.IsPlaying());
-    transport.OnCommand(kCmdStop);
-    // Waits for the engine to end the run; the limit only guards a hang.
-    for (int i = 0; i < 6000 && transport.IsPlaying(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    ASSERT_FALSE(transport.IsPlaying());
-    record->trigger();
-    EXPECT_EQ(offered.size(), 2u) << "an input is configured now";
-    transport.OnCommand(kCmdStop);
-    for (int i = 0; i < 6000 && transport.IsPlaying(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
 }
 
 }  // namespace

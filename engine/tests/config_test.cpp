@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/config.h"
 #include "engine/midilib.h"
@@ -46,6 +47,37 @@ TEST(EngineDeviceKeyTest, SumsSignedBytesOfAtMost31Characters)
     EXPECT_EQ(DeviceKey(nullptr), 0);
     // 40 'A's count only 31 of them: 31 * 65 = 2015.
     EXPECT_EQ(DeviceKey(std::string(40, 'A').c_str()), 2015);
+}
+
+// Two interfaces of one model share a name; each later one is listed with a
+// number so that its key differs and a configuration can choose it.
+TEST(EngineDeviceListTest, RepeatedNamesAreNumberedWithin31Characters)
+{
+    const std::string long31(31, 'x');
+    struct Case {
+        std::vector<std::string> system;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {{"Synth", "Synth", "Synth"}, {"Synth", "Synth #2", "Synth #3"}},
+        {{"Synth", "Other", "Synth"}, {"Synth", "Other", "Synth #2"}},
+        // A system name that already reads like a numbered one is skipped.
+        {{"Synth", "Synth #2", "Synth"}, {"Synth", "Synth #2", "Synth #3"}},
+        {{long31, long31}, {long31, std::string(28, 'x') + " #2"}},
+        // Longer than 31: cut first, so the cut names repeat.
+        {{long31 + "a", long31 + "b"}, {long31, std::string(28, 'x') + " #2"}},
+        {{"", ""}, {"", " #2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system[0]);
+        SystemDevice list[8];
+        for (size_t i = 0; i < c.system.size(); ++i)
+            ListedName(c.system[i].c_str(), list, int(i), list[i].name);
+        for (size_t i = 0; i < c.listed.size(); ++i) {
+            EXPECT_EQ(list[i].name, c.listed[i]);
+            EXPECT_LE(strlen(list[i].name), 31u);
+        }
+    }
 }
 
 TEST(EngineConfigParseTest, AcceptedStringsGiveTheirPortsAndWriteBackCanonically)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/devices/fluidbackend.h"
 #include "engine/tests/enginefixture.h"
@@ -151,6 +152,25 @@ TEST_F(EngineLifecycleTest, SynthesiserWithoutAudioOutputFailsWithItsTextAndIsMa
     EXPECT_STREQ(text, "no audio output");
     EXPECT_EQ(MidiLibGetDeviceDetail(0, 1, text, sizeof text), 0);
     EXPECT_EQ(MidiLibGetError(nullptr, 0), kErrInvalidRequest);
+}
+
+TEST_F(EngineLifecycleTest, SecondOfTwoIdenticalDevicesCanBeChosenByItsNumberedName)
+{
+    fake->outputs = {"Twin", "Twin"};
+    const int32_t count = MidiLibGetDeviceCount(0);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) {
+        char name[64] = "";
+        ASSERT_EQ(MidiLibGetDeviceName(0, i, name, sizeof name), 1);
+        names.emplace_back(name);
+    }
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "Twin");
+    EXPECT_EQ(names.back(), "Twin #2");
+    ASSERT_EQ(MidiLibInit(("D0," + KeyText("Twin #2")).c_str()), 1) << PeekError();
+    char port[64] = "";
+    MidiLibGetPortName(0, port, sizeof port);
+    EXPECT_STREQ(port, "Twin #2");
 }
 
 TEST_F(EngineLifecycleTest, ConnectWhileConnectedReports33AndConnectsAgain)

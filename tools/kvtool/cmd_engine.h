@@ -18,11 +18,14 @@ int RunDevices(int argc, char** argv);
 int RunEngineInfo(int argc, char** argv);
 int RunPlay(int argc,
             char** argv);  // kvtool play FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT]
-int RunRecord(int argc, char** argv);       // kvtool record -o OUT.mid [--play SONG] ...
-int RunRender(int argc, char** argv);       // kvtool render SONG -o OUT.wav|OUT.flac [...]
-int RunTiming(int argc, char** argv);       // kvtool timing [--seconds N] [--load]
-int RunSyncSend(int argc, char** argv);     // kvtool sync-send clock|mtc --port P ...
-int RunSyncPartner(int argc, char** argv);  // kvtool sync-partner --start-at FORM:VALUE --play-from MS
+int RunRecord(int argc, char** argv);        // kvtool record -o OUT.mid [--play SONG] ...
+int RunRender(int argc, char** argv);        // kvtool render SONG -o OUT.wav|OUT.flac [...]
+int RunTiming(int argc, char** argv);        // kvtool timing [--seconds N] [--load]
+int RunSyncSend(int argc, char** argv);      // kvtool sync-send clock|mtc --port P ...
+int RunSyncPartner(int argc, char** argv);   // kvtool sync-partner --start-at FORM:VALUE --play-from MS
+int RunConfigure(int argc, char** argv);     // kvtool configure [--sync NAME] [--out NAME]... [--in NAME]...
+int RunResetStrings(int argc, char** argv);  // kvtool reset-strings --port NAME [--auto-channel HEX] ...
+int RunReset(int argc, char** argv);         // kvtool reset [--manual] [--capture OUT.tsv]
 
 // The loaded engine library; unloaded (after shutting the engine down) when
 // it goes out of scope.

@@ -110,35 +110,6 @@ int64_t CaptureZero(const MidiLibrary& lib, int64_t zeroUs)
     return r.timeUs;
 }
 
-// One line per captured message: its time after the first, the output port
-// (the capture port is the only one configured: 0) and its bytes. The capture
-// port keeps a fixed number of messages and only counts the rest: a capture
-// that lost some says so and fails rather than pass for the whole run.
-bool WriteCapture(const MidiLibrary& lib, std::FILE* out, const std::string& path, int64_t zeroUs)
-{
-    std::fprintf(out, "usec\tport\tbytes\n");
-    const uint32_t count = lib.CaptureCount();
-    uint32_t kept = 0;
-    int64_t first = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        MidiLibCaptureRecord r{};
-        if (!lib.CaptureRead(i, &r))
-            continue;
-        if (kept++ == 0)
-            first = zeroUs != 0 ? zeroUs : r.timeUs;
-        std::string bytes = FormatHexBytes(r.bytes, r.length < 12 ? r.length : 12, true);
-        if (!bytes.empty())
-            bytes.pop_back();
-        std::fprintf(out, "%lld\t0\t%s\n", static_cast<long long>(r.timeUs - first), bytes.c_str());
-    }
-    const bool written = std::fclose(out) == 0;
-    if (!written)
-        std::fprintf(stderr, "kvtool play: cannot write '%s'\n", path.c_str());
-    if (kept != count)
-        std::fprintf(stderr, "kvtool play: the capture port kept %u of the %u messages sent\n", kept, count);
-    return written && kept == count;
-}
-
 // Following external software: the run is the partner's to start and stop;
 // this waits for it on the program's socket.
 int FollowSoftware(ProgramTransport& transport, WakeLoop& loop, const MidiLibrary& lib,
@@ -175,7 +146,7 @@ int FollowSoftware(ProgramTransport& transport, WakeLoop& loop, const MidiLibrar
     }
     CatchInterrupt(false);
     StateLines::Line("stopped");
-    if (captureFile && !WriteCapture(lib, captureFile, capture, 0))
+    if (captureFile && !WriteCapture(lib, captureFile, capture, 0, "play"))
         return kExitFailed;
     if (!played) {
         std::fprintf(stderr, "kvtool play: no external software started the song\n");
@@ -441,7 +412,7 @@ int RunPlay(int argc, char** argv)
         return kExitFailed;
     }
     const int64_t captureZero = capture.empty() ? zeroUs : CaptureZero(lib, feed.empty() ? 0 : zeroUs);
-    if (captureFile && !WriteCapture(lib, captureFile.release(), capture, feed.empty() ? 0 : zeroUs))
+    if (captureFile && !WriteCapture(lib, captureFile.release(), capture, feed.empty() ? 0 : zeroUs, "play"))
         return kExitFailed;
     if (!waveCapture.empty() && !WriteWaveCapture(*waveOutput, waveCapture, captureZero))
         return kExitFailed;

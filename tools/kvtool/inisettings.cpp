@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "song/timetext.h"
+
 namespace kv::tool {
 
 IniSettings::IniSettings(std::string path) : m_path(std::move(path))
@@ -20,11 +22,23 @@ std::string IniSettings::GetString(const std::string&, const std::string& sectio
     return m_ini.GetString(section, key, def);
 }
 
-bool IniSettings::GetBinary(const std::string&, const std::string&, const std::string&,
+bool IniSettings::GetBinary(const std::string&, const std::string& section, const std::string& key,
                             std::vector<uint8_t>& out) const
 {
     out.clear();
-    return false;
+    const std::string* text = m_ini.Find(section, key);
+    if (text == nullptr || text->size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < text->size(); i += 2) {
+        const int high = HexValue((*text)[i]);
+        const int low = HexValue((*text)[i + 1]);
+        if (high < 0 || low < 0) {
+            out.clear();
+            return false;
+        }
+        out.push_back(uint8_t(high * 16 + low));
+    }
+    return true;
 }
 
 bool IniSettings::Has(const std::string&, const std::string& section, const std::string& key) const
@@ -45,10 +59,13 @@ bool IniSettings::WriteString(const std::string&, const std::string& section, co
     return true;
 }
 
-bool IniSettings::WriteBinary(const std::string&, const std::string&, const std::string&,
-                              const std::vector<uint8_t>&)
+bool IniSettings::WriteBinary(const std::string&, const std::string& section, const std::string& key,
+                              const std::vector<uint8_t>& value)
 {
-    return false;
+    if (value.size() > kMaxIniBinary)
+        return false;
+    m_ini.Set(section, key, FormatHexBytes(value.data(), value.size(), false));
+    return true;
 }
 
 bool IniSettings::DeleteKey(const std::string&, const std::string&, const std::string&)

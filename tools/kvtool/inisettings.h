@@ -7,9 +7,13 @@
 
 namespace kv::tool {
 
+inline constexpr size_t kMaxIniBinary = IniFile::kMaxValue / 2;
+
 // A settings file for kvtool's --settings: "[Section]" and "key=value" lines,
 // as the program's own settings file holds them, for every application key
-// alike. Integers are written as decimal text; binary values are not kept.
+// alike. Integers are written as decimal text, binary values as hexadecimal
+// pairs; a binary value longer than a line's value holds (127 bytes) is
+// refused rather than cut.
 class IniSettings : public SettingsStore {
 public:
     // A missing file is an empty store that Save creates.

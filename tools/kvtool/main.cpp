@@ -38,6 +38,14 @@ constexpr Command kCommands[] = {
      "File Import ROL: a ROL song as a new song, with its instruments' programs", RunImportRol},
     {"devices", "", "MIDI output and input devices with their keys", RunDevices},
     {"engine-info", "", "the MIDI engine's info block and configuration", RunEngineInfo},
+    {"configure", "[--settings FILE] [--string] [--sync NAME] [--out NAME]... [--in NAME]...",
+     "MIDI Configure: the devices of the configuration, or make the named ones it", RunConfigure},
+    {"reset-strings",
+     "--port NAME [--settings FILE] [--auto-channel HEX] [--manual-channel HEX] [--auto-sysex HEX] "
+     "[--manual-sysex HEX]",
+     "store a port's reset strings as the MIDI Options Reset page does", RunResetStrings},
+    {"reset", "[--manual] [--settings FILE] [--capture OUT.tsv]",
+     "send the reset sequence to every configured output port", RunReset},
     {"play",
      "FILE [--port NAME] [--from TIME] [--to TIME] [--capture OUT.tsv] [--sync internal|clock|mtc|software] "
      "[--sync-in PORT] [--wait-start] [--spp] [--freewheel] [--feed IN.tsv [--simulated]] [--send-clock] "

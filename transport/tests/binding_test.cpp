@@ -7,6 +7,7 @@
 #include "platform/fakemessages.h"
 #include "settings/settings.h"
 #include "transport/enginebinding.h"
+#include "transport/midiconfigure.h"
 #include "transport/tests/transportfixture.h"
 
 namespace kv {
@@ -274,37 +275,41 @@ TEST_F(BindingTest, TheWakeUpReachesTheProgramOnceUntilItIsTaken)
     EXPECT_EQ(wakes, afterStart + 1);
 }
 
-// Until the MIDI Configure sheet, Record offers the input devices: the one
-// chosen becomes the only record input, the outputs stay, and the choice is
-// kept in the settings. A string that is no configuration gets one.
-TEST(ConfigWithInput, ReplacesTheInputsAndKeepsTheOutputs)
-{
-    struct Case {
-        const char* config;
-        const char* made;
-    };
-    const Case cases[] = {
-        {"D0,1234", "D0,1234;77"}, {"D5,1,2", "D5,1,2;77"}, {"D0,1234;9,10", "D0,1234;77"},
-        {"", "D0,0;77"},           {"junk", "D0,0;77"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ConfigWithInput(c.config, 77), c.made) << c.config;
-}
-
-TEST_F(BindingTest, ChoosingAnInputKeepsTheOutputAndTheSettingsHoldIt)
+// What the MIDI Configure sheet reads from a running engine is what its OK
+// builds again: the sheet opened and closed unchanged keeps the engine's
+// string, and the settings hold what was configured.
+TEST_F(BindingTest, ConfiguredDevicesReadBackBuildTheSameString)
 {
     settings.config = test::CaptureConfig();
     EngineBinding engine(messages, settings);
     ASSERT_TRUE(engine.Configure(settings));
-    const std::vector<std::string> inputs = engine.InputDeviceNames();
-    ASSERT_NE(std::find(inputs.begin(), inputs.end(), std::string("Kelvane Loopback In")), inputs.end());
+    ConfiguredDevices wanted = ReadConfiguredDevices(*engine.Lib(), engine.OutputCount());
+    ASSERT_EQ(wanted.outputs.size(), 1u);
+    EXPECT_TRUE(wanted.inputs.empty());
+    wanted.inputs.push_back("Kelvane Loopback In");
+    wanted.sync = "Kelvane Loopback In";
 
-    ASSERT_TRUE(engine.ChooseInput("Kelvane Loopback In"));
-    EXPECT_EQ(settings.config,
-              test::CaptureConfig() + ";" + std::to_string(uint32_t(DeviceKeyOf("Kelvane Loopback In"))));
+    ASSERT_TRUE(engine.Reconfigure(BuildConfigString(wanted)));
+    EXPECT_EQ(settings.config, BuildConfigString(wanted));
     EXPECT_EQ(engine.CurrentConfig(), settings.config);
-    EXPECT_EQ(engine.OutputCount(), 1) << "the output stayed";
+    const ConfiguredDevices read = ReadConfiguredDevices(*engine.Lib(), engine.OutputCount());
+    EXPECT_EQ(read.sync, wanted.sync);
+    EXPECT_EQ(read.outputs, wanted.outputs);
+    EXPECT_EQ(read.inputs, wanted.inputs);
     EXPECT_TRUE(messages.numbers().empty());
+}
+
+// A device that went away while the sheet was open: the engine refuses the
+// string, the user reads why, and the running configuration stays.
+TEST_F(BindingTest, AConfigurationNamingAVanishedDeviceIsRefusedAndKeepsTheOld)
+{
+    settings.config = test::CaptureConfig();
+    EngineBinding engine(messages, settings);
+    ASSERT_TRUE(engine.Configure(settings));
+    EXPECT_FALSE(engine.Reconfigure(BuildConfigString({"", {"Unplugged Synth"}, {}})));
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(settings.config, test::CaptureConfig());
+    EXPECT_TRUE(engine.Reconfigure(settings.config, false));
 }
 
 // A SoundFont setting that names no SoundFont says so (400) at start-up and
