@@ -77,6 +77,24 @@ enum ProgramCommand : int32_t {
     kCmdSetToTime = 32982,
     kCmdSelectTracks = 32983,
     kCmdEventListProperties = 32984,
+    // The note editors' tools and note entry (the palette and the editors'
+    // context menus; no main menu item). Note values and snap intervals run
+    // whole (0) to sixty-fourth (6) in order.
+    kCmdToolSelect = 33000,
+    kCmdToolDraw = 33001,
+    kCmdToolErase = 33002,
+    kCmdNoteWhole = 33003,
+    kCmdNoteSixtyFourth = 33009,
+    kCmdNoteDotted = 33010,
+    kCmdNoteTriplet = 33011,
+    kCmdNoteNatural = 33012,
+    kCmdNoteAccidental = 33013,
+    kCmdSnap = 33014,
+    kCmdSnapAuto = 33015,
+    kCmdSnapWhole = 33016,
+    kCmdSnapSixtyFourth = 33022,
+    kCmdEditPasteHere = 33023,
+    kCmdPianoRollProperties = 33024,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

@@ -35,6 +35,7 @@ enum HelpTopic : int32_t {
     kTopicEventList = 33,
     kTopicEventDialogs = 34,
     kTopicSongView = 36,
+    kTopicPianoRoll = 37,
     kTopicPreferences = 40,
     kTopicPatchNames = 41,
     kTopicTipOfTheDay = 42,
@@ -113,6 +114,8 @@ enum HelpDialog : int32_t {
     kDlgSysExLibrarian = 36,
     kDlgSysExCustomize = 37,
     kDlgSysExImport = 38,
+    // The piano roll's.
+    kDlgPianoProperties = 39,
     // The recording dialogs, by their dialog numbers.
     kDlgRecordResult = 144,
     kDlgPunchIn = 188,

@@ -145,6 +145,11 @@ const IconInfo kIcons[] = {
     Drawn("kv-tool-erase", "kelvane/kv-tool-erase.svg"),
     Drawn("kv-tool-draw", "kelvane/kv-tool-draw.svg"),
     Drawn("kv-tool-line", "kelvane/kv-tool-line.svg"),
+    // Snapping, Paste Here and the piano roll's properties.
+    Drawn("kv-snap", "kelvane/kv-snap.svg"),
+    Drawn("kv-snap-auto", "kelvane/kv-snap-auto.svg"),
+    Drawn("kv-paste-here", "kelvane/kv-paste-here.svg"),
+    Drawn("kv-piano-properties", "kelvane/kv-piano-properties.svg"),
     // Letters of the text font with SMuFL's lyrics elision and chord
     // symbol triangle.
     Music("kv-tool-lyric", {"la", F::kTextItalic, 0, 0, 0.9f}, {"\uE551", F::kMusic, 0.04f, 0.12f, 1}),
