@@ -14,6 +14,7 @@
 #include "song/mapbuild.h"
 #include "song/measuretime.h"
 #include "song/notify.h"
+#include "song/scan.h"
 #include "song/selection.h"
 #include "song/song.h"
 #include "song/timetext.h"
@@ -206,6 +207,14 @@ void CPiano::BringIntoView(int32_t tick)
     SetLeftMeasure(m.measure - g.Params().firstMeasure, false);
 }
 
+int32_t CPiano::MeasureScrollRange() const
+{
+    const TimeParams p = TimeParamsOf(SongRef());
+    MeasureTime m;
+    TickToMeasureTime(p, std::max(LastTickOfSong(SongRef()), int32_t(0)), m);
+    return std::clamp(m.measure - p.firstMeasure, int32_t(1), kLastMeasure);
+}
+
 std::string CPiano::KeyNameText() const
 {
     const KeySigMap& map = SongRef().keySigMap;
@@ -267,7 +276,7 @@ void CPiano::SetAccidental(bool on)
     }
     if (IsDragMode(m_mode) && m_drag.valid) {
         const int alt = AlternateKey(m_drag.note.data1, Geometry().KeySigAt(m_drag.note.time));
-        if (alt != kNoKey)
+        if (alt != kNoRowKey)
             DragTo(m_lastX, m_lastY);
     }
 }
@@ -345,7 +354,7 @@ void CPiano::RightPress(int32_t x, int32_t y, PianoModifiers mods)
     m_lastY = y;
     if (IsDragMode(m_mode)) {
         const int alt = AlternateKey(m_drag.note.data1, Geometry().KeySigAt(m_drag.note.time));
-        if (alt != kNoKey) {
+        if (alt != kNoRowKey) {
             m_accidental = !m_accidental;
             m_drag.note.data1 = uint8_t(alt);
             m_drag.moved = true;
@@ -439,7 +448,7 @@ void CPiano::StartNewNote(int32_t x, int32_t y)
     Event e;
     e.time = SnappedTickAt(x);
     e.status = uint8_t(0x90 | (track.channelMode == kOneChannel ? (track.channel & 0x0F) : 0));
-    e.data1 = uint8_t(m_accidental && keys.alternate != kNoKey ? keys.alternate : keys.primary);
+    e.data1 = uint8_t(m_accidental && keys.alternate != kNoRowKey ? keys.alternate : keys.primary);
     e.data2 = uint8_t(std::clamp(Document().settings().defVelc, int32_t(1), int32_t(127)));
     e.value = NewNoteLength(song.timebase, CurrentValue(), Document().settings().perSize);
     m_drag = Drag{};
@@ -530,7 +539,7 @@ void CPiano::DragTo(int32_t x, int32_t y)
         return;
     }
     m_drag.note.time = tick;
-    m_drag.note.data1 = uint8_t(m_accidental && keys.alternate != kNoKey ? keys.alternate : keys.primary);
+    m_drag.note.data1 = uint8_t(m_accidental && keys.alternate != kNoRowKey ? keys.alternate : keys.primary);
     m_focus = g.NoteRect(m_drag.note);
     ShowNoteStatus(m_drag.note);
     if (m_drag.note.data1 != m_lastSounded) {
@@ -676,7 +685,7 @@ void CPiano::EndGesture()
         m_host->SetMouseCapture(false);
     m_focus = {};
     m_mode = m_returnMode;
-    m_lastSounded = kNoKey;
+    m_lastSounded = kNoRowKey;
 }
 
 void CPiano::CancelMode()
@@ -764,7 +773,7 @@ void CPiano::FinishRange()
         filter.lowData1 = 127;
         filter.highData1 = 0;
         for (int k : keys) {
-            if (k == kNoKey)
+            if (k == kNoRowKey)
                 continue;
             filter.lowData1 = std::min(filter.lowData1, k);
             filter.highData1 = std::max(filter.highData1, k);

@@ -119,6 +119,9 @@ public:
     // Scrolls so that tick's measure is at the left edge when tick is out of
     // view; the song position stays.
     void BringIntoView(int32_t tick);
+    // The horizontal scroll bar's last position: the measure of the song's
+    // end counted from the first, at least 1.
+    int32_t MeasureScrollRange() const;
     // The key-name pane: the key signature at the left edge.
     std::string KeyNameText() const;
     const PianoWindowFlags& Flags() const { return m_flags; }
@@ -298,7 +301,7 @@ private:
     int32_t m_anchor = -1;
     int32_t m_current = -1;
     int32_t m_eraseIndex = -1;
-    int m_lastSounded = kNoKey;
+    int m_lastSounded = kNoRowKey;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
     int32_t m_lastX = 0;

@@ -80,21 +80,21 @@ enum ProgramCommand : int32_t {
     // The note editors' tools and note entry (the palette and the editors'
     // context menus; no main menu item). Note values and snap intervals run
     // whole (0) to sixty-fourth (6) in order.
-    kCmdToolSelect = 33000,
-    kCmdToolDraw = 33001,
-    kCmdToolErase = 33002,
-    kCmdNoteWhole = 33003,
-    kCmdNoteSixtyFourth = 33009,
-    kCmdNoteDotted = 33010,
-    kCmdNoteTriplet = 33011,
-    kCmdNoteNatural = 33012,
-    kCmdNoteAccidental = 33013,
-    kCmdSnap = 33014,
-    kCmdSnapAuto = 33015,
-    kCmdSnapWhole = 33016,
-    kCmdSnapSixtyFourth = 33022,
-    kCmdEditPasteHere = 33023,
-    kCmdPianoRollProperties = 33024,
+    kCmdToolSelect = 33200,
+    kCmdToolDraw = 33201,
+    kCmdToolErase = 33202,
+    kCmdNoteWhole = 33203,
+    kCmdNoteSixtyFourth = 33209,
+    kCmdNoteDotted = 33210,
+    kCmdNoteTriplet = 33211,
+    kCmdNoteNatural = 33212,
+    kCmdNoteAccidental = 33213,
+    kCmdSnap = 33214,
+    kCmdSnapAuto = 33215,
+    kCmdSnapWhole = 33216,
+    kCmdSnapSixtyFourth = 33222,
+    kCmdEditPasteHere = 33223,
+    kCmdPianoRollProperties = 33224,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has
