@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kFile = "&File";
 constexpr const char* kEdit = "&Edit";
 constexpr const char* kEvent = "E&vent";
+constexpr const char* kNotes = "&Notes";
 constexpr const char* kTrack = "T&rack";
 constexpr const char* kSong = "&Song";
 constexpr const char* kOptions = "&Options";
@@ -42,6 +43,8 @@ constexpr CommandInfo kBeforeTransport[] = {
      "Copy the selection to the clipboard"},
     {kCmdEditPaste, kEdit, "&Paste", nullptr, false, false, "actionPaste", "edit-paste",
      "Insert what the clipboard holds"},
+    {kCmdEditPasteHere, kEdit, "Paste &Here", nullptr, false, false, "actionPasteHere", "kv-paste-here",
+     "Paste the clipboard's events at the place clicked"},
     {kCmdEditClear, kEdit, "Cl&ear", nullptr, false, false, "actionClear", "edit-clear",
      "Empty the selection, keeping its place"},
     {kCmdEditDelete, kEdit, "&Delete", nullptr, false, false, "actionDelete", "edit-delete",
@@ -196,64 +199,68 @@ constexpr CommandInfo kAfterTransport[] = {
      "Show the program's version and the MIDI engine's"},
 };
 
-// The note editors' tools and note entry: the palette's buttons and the
-// editors' context menus show them; no main menu has them.
+// The Notes menu: the note editors' tools and note entry, which the
+// palette's buttons and the editors' context menus show too.
 constexpr CommandInfo kNoteEntry[] = {
-    {kCmdToolSelect, nullptr, "&Select", nullptr, true, false, "actionToolSelect", "kv-tool-select",
+    {kCmdToolSelect, kNotes, "&Select", nullptr, true, false, "actionToolSelect", "kv-tool-select",
      "Select events to edit"},
-    {kCmdToolDraw, nullptr, "&Draw", nullptr, true, false, "actionToolDraw", "kv-tool-draw",
+    {kCmdToolDraw, kNotes, "&Draw", nullptr, true, false, "actionToolDraw", "kv-tool-draw",
      "Draw new events"},
-    {kCmdToolErase, nullptr, "&Erase", nullptr, true, false, "actionToolErase", "kv-tool-erase",
+    {kCmdToolErase, kNotes, "&Erase", nullptr, true, false, "actionToolErase", "kv-tool-erase",
      "Erase events"},
-    {kCmdNoteWhole, nullptr, "&Whole Note", nullptr, true, false, "actionNoteWhole", "kv-note-whole",
+    {kCmdNoteWhole, kNotes, "&Whole Note", nullptr, true, true, "actionNoteWhole", "kv-note-whole",
      "Whole Note"},
-    {kCmdNoteWhole + 1, nullptr, "&Half Note", nullptr, true, false, "actionNoteHalf", "kv-note-half",
+    {kCmdNoteWhole + 1, kNotes, "&Half Note", nullptr, true, false, "actionNoteHalf", "kv-note-half",
      "Half Note"},
-    {kCmdNoteWhole + 2, nullptr, "&Quarter Note", nullptr, true, false, "actionNoteQuarter",
-     "kv-note-quarter", "Quarter Note"},
-    {kCmdNoteWhole + 3, nullptr, "&Eighth Note", nullptr, true, false, "actionNoteEighth", "kv-note-eighth",
+    {kCmdNoteWhole + 2, kNotes, "&Quarter Note", nullptr, true, false, "actionNoteQuarter", "kv-note-quarter",
+     "Quarter Note"},
+    {kCmdNoteWhole + 3, kNotes, "&Eighth Note", nullptr, true, false, "actionNoteEighth", "kv-note-eighth",
      "Eighth Note"},
-    {kCmdNoteWhole + 4, nullptr, "Si&xteenth Note", nullptr, true, false, "actionNoteSixteenth",
+    {kCmdNoteWhole + 4, kNotes, "Si&xteenth Note", nullptr, true, false, "actionNoteSixteenth",
      "kv-note-16th", "Sixteenth Note"},
-    {kCmdNoteWhole + 5, nullptr, "&Thirty-second Note", nullptr, true, false, "actionNoteThirtySecond",
+    {kCmdNoteWhole + 5, kNotes, "&Thirty-second Note", nullptr, true, false, "actionNoteThirtySecond",
      "kv-note-32nd", "Thirty-second Note"},
-    {kCmdNoteSixtyFourth, nullptr, "Sixty-&fourth Note", nullptr, true, false, "actionNoteSixtyFourth",
+    {kCmdNoteSixtyFourth, kNotes, "Sixty-&fourth Note", nullptr, true, false, "actionNoteSixtyFourth",
      "kv-note-64th", "Sixty-fourth Note"},
-    {kCmdNoteDotted, nullptr, "&Dotted", nullptr, true, false, "actionNoteDotted", "kv-note-dotted",
+    {kCmdNoteDotted, kNotes, "&Dotted", nullptr, true, true, "actionNoteDotted", "kv-note-dotted",
      "Make the selected notes longer by half"},
-    {kCmdNoteTriplet, nullptr, "T&riplet", nullptr, true, false, "actionNoteTriplet", "kv-note-triplet",
+    {kCmdNoteTriplet, kNotes, "T&riplet", nullptr, true, false, "actionNoteTriplet", "kv-note-triplet",
      "Make the selected notes shorter by one third"},
-    {kCmdNoteNatural, nullptr, "&Natural", nullptr, true, false, "actionNoteNatural", "kv-natural",
+    {kCmdNoteNatural, kNotes, "&Natural", nullptr, true, true, "actionNoteNatural", "kv-natural",
      "Make the selected notes the natural for the key"},
-    {kCmdNoteAccidental, nullptr, "&Accidental", nullptr, true, false, "actionNoteAccidental",
-     "kv-accidental", "Make the selected notes the accidental for the key"},
-    {kCmdSnap, nullptr, "S&nap", nullptr, true, false, "actionSnap", "kv-snap",
+    {kCmdNoteAccidental, kNotes, "&Accidental", nullptr, true, false, "actionNoteAccidental", "kv-accidental",
+     "Make the selected notes the accidental for the key"},
+    {kCmdSnap, kNotes, "S&nap", nullptr, true, true, "actionSnap", "kv-snap",
      "Snap notes so they start exactly at a snap interval"},
-    {kCmdSnapAuto, nullptr, "&Auto", nullptr, true, false, "actionSnapAuto", "kv-snap-auto",
+    {kCmdSnapAuto, kNotes, "&Auto Snap", nullptr, true, false, "actionSnapAuto", "kv-snap-auto",
      "Snap interval is the same as the current note length."},
-    {kCmdSnapWhole, nullptr, "&Whole Note", nullptr, true, false, "actionSnapWhole", "kv-note-whole",
+    {kCmdSnapWhole, kNotes, "Snap to Whole Note", nullptr, true, true, "actionSnapWhole", "kv-snap-whole",
      "Snap to whole note boundary"},
-    {kCmdSnapWhole + 1, nullptr, "&Half Note", nullptr, true, false, "actionSnapHalf", "kv-note-half",
+    {kCmdSnapWhole + 1, kNotes, "Snap to Half Note", nullptr, true, false, "actionSnapHalf", "kv-snap-half",
      "Snap to half note boundary"},
-    {kCmdSnapWhole + 2, nullptr, "&Quarter Note", nullptr, true, false, "actionSnapQuarter",
-     "kv-note-quarter", "Snap to quarter note boundary"},
-    {kCmdSnapWhole + 3, nullptr, "&Eighth Note", nullptr, true, false, "actionSnapEighth", "kv-note-eighth",
-     "Snap to eighth note boundary"},
-    {kCmdSnapWhole + 4, nullptr, "Si&xteenth Note", nullptr, true, false, "actionSnapSixteenth",
-     "kv-note-16th", "Snap to sixteenth note boundary"},
-    {kCmdSnapWhole + 5, nullptr, "&Thirty-second Note", nullptr, true, false, "actionSnapThirtySecond",
-     "kv-note-32nd", "Snap to thirty-second note boundary"},
-    {kCmdSnapSixtyFourth, nullptr, "Sixty-&fourth Note", nullptr, true, false, "actionSnapSixtyFourth",
-     "kv-note-64th", "Snap to sixth-fourth note boundary"},
-    {kCmdEditPasteHere, nullptr, "Paste &Here", nullptr, false, false, "actionPasteHere", "kv-paste-here",
-     "Paste the clipboard's events at the place clicked"},
-    {kCmdPianoRollProperties, nullptr, "Propert&ies...", nullptr, false, false, "actionPianoRollProperties",
-     "kv-piano-properties", "Select the properties for the Piano Roll"},
+    {kCmdSnapWhole + 2, kNotes, "Snap to Quarter Note", nullptr, true, false, "actionSnapQuarter",
+     "kv-snap-quarter", "Snap to quarter note boundary"},
+    {kCmdSnapWhole + 3, kNotes, "Snap to Eighth Note", nullptr, true, false, "actionSnapEighth",
+     "kv-snap-eighth", "Snap to eighth note boundary"},
+    {kCmdSnapWhole + 4, kNotes, "Snap to Sixteenth Note", nullptr, true, false, "actionSnapSixteenth",
+     "kv-snap-16th", "Snap to sixteenth note boundary"},
+    {kCmdSnapWhole + 5, kNotes, "Snap to Thirty-second Note", nullptr, true, false, "actionSnapThirtySecond",
+     "kv-snap-32nd", "Snap to thirty-second note boundary"},
+    {kCmdSnapSixtyFourth, kNotes, "Snap to Sixty-fourth Note", nullptr, true, false, "actionSnapSixtyFourth",
+     "kv-snap-64th", "Snap to sixth-fourth note boundary"},
+    {kCmdPianoRollProperties, kNotes, "Piano Roll Propert&ies...", nullptr, false, true,
+     "actionPianoRollProperties", "kv-piano-properties", "Select the properties for the Piano Roll"},
 };
 
 std::vector<CommandInfo> BuildTable()
 {
     std::vector<CommandInfo> table(std::begin(kBeforeTransport), std::end(kBeforeTransport));
+    // The Notes menu follows the Event menu.
+    auto afterEvent = table.begin();
+    for (auto it = table.begin(); it != table.end(); ++it)
+        if (it->menu && std::string(it->menu) == kEvent)
+            afterEvent = it + 1;
+    table.insert(afterEvent, std::begin(kNoteEntry), std::end(kNoteEntry));
     // The transport's rows are its own (transport/transportcommands.cpp).
     for (const TransportCommandInfo& t : TransportCommands()) {
         table.push_back({t.id, t.menuText ? kTransport : nullptr, t.menuText, t.accelerator, t.checkable,
@@ -263,7 +270,6 @@ std::vector<CommandInfo> BuildTable()
     for (const SyncCommandInfo& s : SyncCommands())
         table.push_back({s.id, nullptr, nullptr, nullptr, true, false, s.name, s.icon, s.prompt});
     table.insert(table.end(), std::begin(kAfterTransport), std::end(kAfterTransport));
-    table.insert(table.end(), std::begin(kNoteEntry), std::end(kNoteEntry));
     return table;
 }
 

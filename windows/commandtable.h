@@ -77,9 +77,9 @@ enum ProgramCommand : int32_t {
     kCmdSetToTime = 32982,
     kCmdSelectTracks = 32983,
     kCmdEventListProperties = 32984,
-    // The note editors' tools and note entry (the palette and the editors'
-    // context menus; no main menu item). Note values and snap intervals run
-    // whole (0) to sixty-fourth (6) in order.
+    // The Notes menu: the note editors' tools and note entry, also on the
+    // palette and in the editors' context menus. Note values and snap
+    // intervals run whole (0) to sixty-fourth (6) in order.
     kCmdToolSelect = 33200,
     kCmdToolDraw = 33201,
     kCmdToolErase = 33202,

@@ -639,9 +639,10 @@ void PianoRollWidget::PaintNotes(QPainter& painter, const PianoGeometry& g, cons
             painter.drawRect(r.adjusted(0, 0, -1, -1));
         }
         if (g.HasVelocityStrip()) {
-            painter.setPen(QPen(n.selected ? Qt::black : color, 1));
-            painter.drawLine(n.rect.left, VelocityLineTop(g, e.data2), n.rect.left,
-                             g.VelocityStrip().bottom - 1);
+            // Two pixels wide, so that a line on a beat stays readable.
+            const int32_t top = VelocityLineTop(g, e.data2);
+            painter.fillRect(QRect(n.rect.left, top, 2, g.VelocityStrip().bottom - top),
+                             n.selected ? QColor(Qt::black) : color);
         }
     }
 }
