@@ -661,8 +661,16 @@ void CPiano::RightRelease(int32_t x, int32_t y)
         return;
     }
     if (IsRangeMode(m_mode)) {
+        // A right click on an empty place starts a rubber band that never
+        // grows; it still opens the menu, or the menu could not be reached.
+        const bool click =
+            std::abs(x - m_pressX) <= m_doubleClick / 2 && std::abs(y - m_pressY) <= m_doubleClick / 2;
         RangeTo(x, y);
         FinishRange();
+        if (click)
+            m_host->ShowMenu(SongRef().tracks[Track()].selectedCount > 0 ? PianoHost::Menu::kSelection
+                                                                         : PianoHost::Menu::kEmpty,
+                             x, y);
         return;
     }
     if (IsDragMode(m_mode)) {
@@ -671,8 +679,8 @@ void CPiano::RightRelease(int32_t x, int32_t y)
         if (moved) {
             m_dropPending = true;
             m_host->ShowMenu(PianoHost::Menu::kMoveCopy, x, y);
+            return;
         }
-        return;
     }
     m_host->ShowMenu(
         SongRef().tracks[Track()].selectedCount > 0 ? PianoHost::Menu::kSelection : PianoHost::Menu::kEmpty,

@@ -507,6 +507,26 @@ TEST(PianoRoll, ScrollsByMeasuresAndRows)
     EXPECT_EQ(f.piano->KeyNameText(), "C Major");
 }
 
+// The right button: a click on an empty place opens the empty-area menu
+// (its rubber band never grew); a drag selects and opens nothing; on a
+// selected note it opens the selection menu.
+TEST(PianoRoll, RightClicksOpenTheirMenus)
+{
+    PianoFixture f({Note(120, 60, 64, 100)});
+    const int32_t y = f.Y(60);
+    f.piano->RightPress(f.X(600), y, {});
+    f.piano->RightRelease(f.X(600) + 1, y);
+    f.piano->RightPress(f.X(0), y + 20, {});
+    f.piano->MouseMove(f.X(300), y - 20);
+    f.piano->RightRelease(f.X(300), y - 20);
+    EXPECT_TRUE(f.Events()[0].Selected());
+    f.piano->RightPress(f.X(144), y, {});
+    f.piano->RightRelease(f.X(144), y);
+    EXPECT_EQ(f.host.menus,
+              (std::vector<PianoHost::Menu>{PianoHost::Menu::kEmpty, PianoHost::Menu::kSelection}));
+    EXPECT_EQ(f.piano->Mode(), PianoRollMode::kSelect);
+}
+
 // A note grabbed near its end goes where the mouse is, not where its start
 // was carried: 300 is the tick under the press, 25 pixels (60 ticks) on.
 TEST(PianoRoll, ADraggedNoteStartsAtTheMouse)
