@@ -327,6 +327,9 @@ void PianoRollWidget::SetMouseCapture(bool) {}
 
 void PianoRollWidget::ShowMenu(Menu which, int x, int y)
 {
+    // The gesture that ended shows its outcome while the menu is open.
+    SyncStatus();
+    m_canvas->update();
     QMenu menu(this);
     menu.setObjectName("pianoMenu");
     switch (which) {
