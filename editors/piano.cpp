@@ -433,6 +433,11 @@ void CPiano::SelectionClick(int32_t x, int32_t y, PianoModifiers mods, bool draw
         StartDrag(i, x, y);
     }
     SetCurrent(i);
+    // "Sound Event": the note clicked is heard, and a drag sounds it again
+    // only when it reaches another key.
+    const Event& clicked = song.tracks[track].events[size_t(i)];
+    m_lastSounded = clicked.data1;
+    Sound(clicked);
     if (!IsDragMode(m_mode))
         ShowSelectionStatus();
 }

@@ -527,6 +527,23 @@ TEST(PianoRoll, RightClicksOpenTheirMenus)
     EXPECT_EQ(f.piano->Mode(), PianoRollMode::kSelect);
 }
 
+// "Sound Event": a clicked note is heard, a drag is heard at each new key
+// only, and nothing with the option off.
+TEST(PianoRoll, SoundEventWhileSelectingAndDragging)
+{
+    for (bool on : {true, false}) {
+        PianoFixture f({Note(120, 60, 64, 100)});
+        f.doc->settings().soundIt = on;
+        const int32_t x = f.X(144), y = f.Y(60);
+        f.piano->LeftPress(x, y, {});
+        f.piano->MouseMove(x + 30, y);      // the same key
+        f.piano->MouseMove(x + 30, y - 5);  // D
+        f.piano->MouseMove(x + 40, y - 5);
+        f.piano->LeftRelease(x + 40, y - 5);
+        EXPECT_EQ(f.host.sounded, (on ? std::vector<int>{60, 62} : std::vector<int>{}));
+    }
+}
+
 // A note grabbed near its end goes where the mouse is, not where its start
 // was carried: 300 is the tick under the press, 25 pixels (60 ticks) on.
 TEST(PianoRoll, ADraggedNoteStartsAtTheMouse)
