@@ -220,36 +220,48 @@ void CMainFrame::CreatePaletteToolbar()
     QToolBar* bar = new QToolBar(tr("Palette Toolbar"), this);
     bar->setObjectName("PaletteToolbar");
     addToolBar(Qt::RightToolBarArea, bar);
-    // The editors' tools and note values; the editors enable them.
-    const char* groups[][7][2] = {
-        {{"Select", "kv-tool-select"},
-         {"Erase", "kv-tool-erase"},
-         {"Draw", "kv-tool-draw"},
-         {"Straight Line", "kv-tool-line"},
-         {"Lyrics", "kv-tool-lyric"},
-         {"Chord", "kv-tool-chord"},
-         {nullptr, nullptr}},
-        {{"Step Record", "kv-step-record"}, {nullptr, nullptr}},
-        {{"Whole", "kv-note-whole"},
-         {"Half", "kv-note-half"},
-         {"Quarter", "kv-note-quarter"},
-         {"Eighth", "kv-note-eighth"},
-         {"Sixteenth", "kv-note-16th"},
-         {"Thirty-second", "kv-note-32nd"},
-         {"Sixty-fourth", "kv-note-64th"}},
-        {{"Dotted", "kv-note-dotted"}, {"Triplet", "kv-note-triplet"}, {nullptr, nullptr}},
-        {{"Natural", "kv-natural"}, {"Accidental", "kv-accidental"}, {nullptr, nullptr}},
+    // The editors' tools and note values: commands of the table, which the
+    // active editor takes. The score's own tools have no editor yet and
+    // stay greyed.
+    struct Item {
+        int32_t command;
+        const char* text;
+        const char* icon;
+    };
+    const Item groups[][7] = {
+        {{kCmdToolSelect, nullptr, nullptr},
+         {kCmdToolErase, nullptr, nullptr},
+         {kCmdToolDraw, nullptr, nullptr},
+         {0, "Straight Line", "kv-tool-line"},
+         {0, "Lyrics", "kv-tool-lyric"},
+         {0, "Chord", "kv-tool-chord"},
+         {-1, nullptr, nullptr}},
+        {{kCmdStepRecord, nullptr, nullptr}, {-1, nullptr, nullptr}},
+        {{kCmdNoteWhole, nullptr, nullptr},
+         {kCmdNoteWhole + 1, nullptr, nullptr},
+         {kCmdNoteWhole + 2, nullptr, nullptr},
+         {kCmdNoteWhole + 3, nullptr, nullptr},
+         {kCmdNoteWhole + 4, nullptr, nullptr},
+         {kCmdNoteWhole + 5, nullptr, nullptr},
+         {kCmdNoteSixtyFourth, nullptr, nullptr}},
+        {{kCmdNoteDotted, nullptr, nullptr}, {kCmdNoteTriplet, nullptr, nullptr}, {-1, nullptr, nullptr}},
+        {{kCmdNoteNatural, nullptr, nullptr}, {kCmdNoteAccidental, nullptr, nullptr}, {-1, nullptr, nullptr}},
     };
     bool first = true;
     for (const auto& group : groups) {
         if (!first)
             bar->addSeparator();
         first = false;
-        for (const auto& item : group) {
-            if (!item[0])
+        for (const Item& item : group) {
+            if (item.command < 0)
                 break;
-            QAction* a = bar->addAction(m_commands->Icon(item[1]), tr(item[0]));
-            a->setObjectName(QString("palette") + QString(item[0]).remove(' ').remove('-'));
+            if (item.command > 0) {
+                if (QAction* a = m_commands->Action(item.command))
+                    bar->addAction(a);
+                continue;
+            }
+            QAction* a = bar->addAction(m_commands->Icon(item.icon), tr(item.text));
+            a->setObjectName(QString("palette") + QString(item.text).remove(' ').remove('-'));
             a->setEnabled(false);
         }
     }

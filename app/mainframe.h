@@ -9,6 +9,7 @@
 #include "document/mididoc.h"
 #include "document/recentfiles.h"
 #include "document/startup.h"
+#include "editors/pianosettings.h"
 #include "render/exportform.h"
 #include "score/printplan.h"
 #include "score/scoresettings.h"
@@ -47,6 +48,7 @@ struct ActiveContext;
 struct TrkListServices;
 struct EvtListServices;
 class CEvtList;
+class CPiano;
 class EventEditor;
 class EventSounder;
 class QtEventDialogs;
@@ -204,6 +206,14 @@ private:
     // Measures while it is the active window.
     void RegisterSongView();
     void ShowNewTrackText(const SongWindow* window);
+    // The piano roll: its kind, its menus, its properties and the zoom and
+    // colours every piano roll shares (app/mainframe_piano.cpp).
+    void RegisterPianoRoll();
+    bool PianoProperties(CPiano& piano);
+    void RedrawPianoRolls(bool zoom);
+    // "Sound Event": a note the user selected or moved, played on its
+    // track's port, ended after a moment.
+    void SoundEvent(int track, const Event& e);
     // Opens a track list when none is open: the song always has one.
     void EnsureTrackList();
     // The patch base changed in the preferences.
@@ -351,6 +361,7 @@ private:
     std::unique_ptr<EventSounder> m_sounder;
     QTimer* m_soundTimer = nullptr;
     bool m_evtListPropertiesRead = false;
+    std::unique_ptr<PianoShared> m_pianoShared;
     CommandActions* m_commands = nullptr;
     HelpSystem* m_help = nullptr;
     QTimer* m_idleRefresh = nullptr;

@@ -122,6 +122,23 @@ void CMainFrame::RegisterEventList()
     });
 }
 
+void CMainFrame::SoundEvent(int track, const Event& e)
+{
+    if (!m_transport)
+        return;
+    if (!m_sounder) {
+        m_soundTimer = new QTimer(this);
+        m_soundTimer->setSingleShot(true);
+        connect(m_soundTimer, &QTimer::timeout, this, [this] { m_sounder->EndNote(); });
+        m_sounder =
+            std::make_unique<EventSounder>(m_transport->Engine(), m_doc.channelSets(), [this](int ms) {
+                m_soundTimer->start(ms);
+                return true;
+            });
+    }
+    m_sounder->Sound(e, m_doc.song().tracks[track].port);
+}
+
 EvtListServices CMainFrame::EventListServices(CEvtList& list)
 {
     EvtListServices s;
@@ -130,21 +147,7 @@ EvtListServices CMainFrame::EventListServices(CEvtList& list)
             action->trigger();
     };
     s.soundOn = [this] { return m_settings.soundIt; };
-    s.soundEvent = [this](int track, const Event& e) {
-        if (!m_transport)
-            return;
-        if (!m_sounder) {
-            m_soundTimer = new QTimer(this);
-            m_soundTimer->setSingleShot(true);
-            connect(m_soundTimer, &QTimer::timeout, this, [this] { m_sounder->EndNote(); });
-            m_sounder =
-                std::make_unique<EventSounder>(m_transport->Engine(), m_doc.channelSets(), [this](int ms) {
-                    m_soundTimer->start(ms);
-                    return true;
-                });
-        }
-        m_sounder->Sound(e, m_doc.song().tracks[track].port);
-    };
+    s.soundEvent = [this](int track, const Event& e) { SoundEvent(track, e); };
     s.playing = [this] { return m_doc.IsPlaying(); };
     s.lastPlayed = [this](int track) {
         const int32_t engineIndex = m_doc.song().tracks[track].reserved2[1];

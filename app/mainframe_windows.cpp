@@ -2,6 +2,7 @@
 // them, and the active window's place at the head of the command route.
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -42,6 +43,7 @@ void CMainFrame::CreateWindowArea()
     RegisterTrackList();
     RegisterEventList();
     RegisterSongView();
+    RegisterPianoRoll();
     CreateTrackMenu();
     CreateSongMenu();
 }
@@ -58,6 +60,10 @@ void CMainFrame::ActiveWindowChanged(SongWindow* window)
     m_activeCommands->SetWindow(window);
     m_router.SetActiveWindow(window ? m_activeCommands.get() : nullptr);
     ShowNewTrackText(window);
+    // A piano roll brought forward shows its track in the track box.
+    if (window && window->ViewType() == kPiano && m_selectTrack && !window->Tracks().empty() &&
+        window->Tracks().front() < m_selectTrack->count())
+        m_selectTrack->setCurrentIndex(window->Tracks().front());
     RefreshCommands();
 }
 

@@ -3,19 +3,25 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "clipboard/copysection.h"
+#include "clipboard/pastesection.h"
 #include "clipboard/sectionedits.h"
 #include "document/viewtypes.h"
 #include "editors/pianocolors.h"
 #include "editors/pianoedits.h"
+#include "editors/pianoeventcommands.h"
 #include "platform/messages.h"
 #include "song/mapbuild.h"
 #include "song/measuretime.h"
 #include "song/notify.h"
+#include "song/scan.h"
 #include "song/selection.h"
 #include "song/song.h"
 #include "song/timetext.h"
 #include "song/undostep.h"
 #include "trackops/ticks.h"
+#include "trackops/trackcommands.h"
+#include "windows/commandtable.h"
 
 namespace kv {
 
@@ -39,6 +45,12 @@ PixelRect Span(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 constexpr const char* kOutside = "Outside of Window";
 
+// The document's own hints the window follows.
+constexpr int kNotifyTimeSigChanged = 10;
+constexpr int kNotifyKeySigChanged = 15;
+constexpr int kNotifyNoteLength = 16;
+constexpr int kNotifyStepPosition = 17;
+
 // The start of the measure after the one holding tick.
 int32_t NextMeasureStart(const TimeParams& p, int32_t tick)
 {
@@ -55,7 +67,9 @@ CPiano::CPiano(CMidiDoc& doc, PianoShared& shared, const PianoWindowFlags& flags
     : SongWindow(doc, kPiano), m_shared(shared), m_flags(flags)
 {
     for (int kind : {kNotifySongReplaced, kNotifyCurrentTrack, kNotifyTrackChanged, kNotifyEventsChanged,
-                     kNotifyEventDeleted, kNotifyEventInserted, kNotifySelectionChanged})
+                     kNotifyEventDeleted, kNotifyEventInserted, kNotifyPlayPosition, kNotifyShowEvent,
+                     kNotifyGoToTime, kNotifySelectionChanged, kNotifyTimeSigChanged, kNotifyKeySigChanged,
+                     kNotifyNoteLength, kNotifyStepPosition})
         Subscribe(kind);
     SetTracks({doc.song().currentTrack > 0 ? doc.song().currentTrack : 1});
     m_snapTicks = std::max(doc.song().timebase / 8, int32_t(1));
@@ -193,6 +207,14 @@ void CPiano::BringIntoView(int32_t tick)
     SetLeftMeasure(m.measure - g.Params().firstMeasure, false);
 }
 
+int32_t CPiano::MeasureScrollRange() const
+{
+    const TimeParams p = TimeParamsOf(SongRef());
+    MeasureTime m;
+    TickToMeasureTime(p, std::max(LastTickOfSong(SongRef()), int32_t(0)), m);
+    return std::clamp(m.measure - p.firstMeasure, int32_t(1), kLastMeasure);
+}
+
 std::string CPiano::KeyNameText() const
 {
     const KeySigMap& map = SongRef().keySigMap;
@@ -254,7 +276,7 @@ void CPiano::SetAccidental(bool on)
     }
     if (IsDragMode(m_mode) && m_drag.valid) {
         const int alt = AlternateKey(m_drag.note.data1, Geometry().KeySigAt(m_drag.note.time));
-        if (alt != kNoKey)
+        if (alt != kNoRowKey)
             DragTo(m_lastX, m_lastY);
     }
 }
@@ -332,7 +354,7 @@ void CPiano::RightPress(int32_t x, int32_t y, PianoModifiers mods)
     m_lastY = y;
     if (IsDragMode(m_mode)) {
         const int alt = AlternateKey(m_drag.note.data1, Geometry().KeySigAt(m_drag.note.time));
-        if (alt != kNoKey) {
+        if (alt != kNoRowKey) {
             m_accidental = !m_accidental;
             m_drag.note.data1 = uint8_t(alt);
             m_drag.moved = true;
@@ -411,6 +433,11 @@ void CPiano::SelectionClick(int32_t x, int32_t y, PianoModifiers mods, bool draw
         StartDrag(i, x, y);
     }
     SetCurrent(i);
+    // "Sound Event": the note clicked is heard, and a drag sounds it again
+    // only when it reaches another key.
+    const Event& clicked = song.tracks[track].events[size_t(i)];
+    m_lastSounded = clicked.data1;
+    Sound(clicked);
     if (!IsDragMode(m_mode))
         ShowSelectionStatus();
 }
@@ -426,7 +453,7 @@ void CPiano::StartNewNote(int32_t x, int32_t y)
     Event e;
     e.time = SnappedTickAt(x);
     e.status = uint8_t(0x90 | (track.channelMode == kOneChannel ? (track.channel & 0x0F) : 0));
-    e.data1 = uint8_t(m_accidental && keys.alternate != kNoKey ? keys.alternate : keys.primary);
+    e.data1 = uint8_t(m_accidental && keys.alternate != kNoRowKey ? keys.alternate : keys.primary);
     e.data2 = uint8_t(std::clamp(Document().settings().defVelc, int32_t(1), int32_t(127)));
     e.value = NewNoteLength(song.timebase, CurrentValue(), Document().settings().perSize);
     m_drag = Drag{};
@@ -505,11 +532,11 @@ void CPiano::DragTo(int32_t x, int32_t y)
         return;
     m_drag.moved = true;
     const PianoGeometry g = Geometry();
-    // The note keeps the place it was grabbed by: its corner follows the
-    // mouse, so a note dragged by its middle does not jump in time.
-    const int32_t cornerX = x - m_drag.offsetX;
+    // The row is the one under the grabbed place's corner, so a note held
+    // by its lower half does not jump a row; the time is the snapped tick
+    // under the mouse itself.
     const int32_t cornerY = y - m_drag.offsetY;
-    const int32_t tick = SnappedTickAt(std::max(cornerX, int32_t(0)));
+    const int32_t tick = SnappedTickAt(std::max(x, int32_t(0)));
     const RowKeys keys = g.KeysAtTick(tick, cornerY + g.RowPixels() / 2);
     m_drag.valid = keys.Valid() && g.NoteArea().Contains(x, y);
     if (!m_drag.valid) {
@@ -517,7 +544,7 @@ void CPiano::DragTo(int32_t x, int32_t y)
         return;
     }
     m_drag.note.time = tick;
-    m_drag.note.data1 = uint8_t(m_accidental && keys.alternate != kNoKey ? keys.alternate : keys.primary);
+    m_drag.note.data1 = uint8_t(m_accidental && keys.alternate != kNoRowKey ? keys.alternate : keys.primary);
     m_focus = g.NoteRect(m_drag.note);
     ShowNoteStatus(m_drag.note);
     if (m_drag.note.data1 != m_lastSounded) {
@@ -639,8 +666,16 @@ void CPiano::RightRelease(int32_t x, int32_t y)
         return;
     }
     if (IsRangeMode(m_mode)) {
+        // A right click on an empty place starts a rubber band that never
+        // grows; it still opens the menu, or the menu could not be reached.
+        const bool click =
+            std::abs(x - m_pressX) <= m_doubleClick / 2 && std::abs(y - m_pressY) <= m_doubleClick / 2;
         RangeTo(x, y);
         FinishRange();
+        if (click)
+            m_host->ShowMenu(SongRef().tracks[Track()].selectedCount > 0 ? PianoHost::Menu::kSelection
+                                                                         : PianoHost::Menu::kEmpty,
+                             x, y);
         return;
     }
     if (IsDragMode(m_mode)) {
@@ -649,8 +684,8 @@ void CPiano::RightRelease(int32_t x, int32_t y)
         if (moved) {
             m_dropPending = true;
             m_host->ShowMenu(PianoHost::Menu::kMoveCopy, x, y);
+            return;
         }
-        return;
     }
     m_host->ShowMenu(
         SongRef().tracks[Track()].selectedCount > 0 ? PianoHost::Menu::kSelection : PianoHost::Menu::kEmpty,
@@ -663,7 +698,7 @@ void CPiano::EndGesture()
         m_host->SetMouseCapture(false);
     m_focus = {};
     m_mode = m_returnMode;
-    m_lastSounded = kNoKey;
+    m_lastSounded = kNoRowKey;
 }
 
 void CPiano::CancelMode()
@@ -751,7 +786,7 @@ void CPiano::FinishRange()
         filter.lowData1 = 127;
         filter.highData1 = 0;
         for (int k : keys) {
-            if (k == kNoKey)
+            if (k == kNoRowKey)
                 continue;
             filter.lowData1 = std::min(filter.lowData1, k);
             filter.highData1 = std::max(filter.highData1, k);
@@ -913,8 +948,11 @@ CPiano::Cursor CPiano::CursorAt(int32_t x, int32_t y) const
 void CPiano::SetCurrent(int32_t index)
 {
     m_current = index;
-    if (index >= 0)
+    if (index >= 0) {
+        m_announcing = true;
         Document().ShowEvent(Track(), index);
+        m_announcing = false;
+    }
 }
 
 void CPiano::ShowNoteStatus(const Event& e)
@@ -1014,23 +1052,413 @@ std::vector<DrawnNote> CPiano::DrawnNotesByScan() const
 
 void CPiano::OnHint(const CNotify& hint)
 {
-    if (hint.kind == kNotifyCurrentTrack) {
-        const int current = SongRef().currentTrack;
-        if (m_follow && current > 0 && current != Track())
-            ShowTrack(current);
-        return;
+    switch (hint.kind) {
+        case kNotifySongReplaced:
+            if (hint.a)
+                m_snapTicks = std::max(SongRef().timebase / 8, int32_t(1));
+            m_longest = -1;
+            m_painted.clear();
+            m_current = m_anchor = -1;
+            ShowSelectionStatus();
+            Redraw();
+            return;
+        case kNotifyCurrentTrack: {
+            const int current = SongRef().currentTrack;
+            if (m_follow && current > 0 && current != Track())
+                ShowTrack(current);
+            return;
+        }
+        case kNotifyPlayPosition:
+        case kNotifyStepPosition:
+            SetPlayTick(hint.a);
+            return;
+        case kNotifyGoToTime:
+            BringIntoView(hint.a);
+            return;
+        case kNotifyTimeSigChanged:
+        case kNotifyKeySigChanged:
+            m_painted.clear();
+            Redraw();
+            return;
+        case kNotifyNoteLength:
+            if (m_host)
+                m_host->NoteEntryChanged();
+            return;
+        default:
+            break;
     }
     if (hint.track >= 0 && hint.track != Track())
         return;
-    if (hint.kind != kNotifySelectionChanged)
-        m_longest = -1;
-    Redraw();
+    switch (hint.kind) {
+        case kNotifyShowEvent:
+            if (!m_announcing)
+                ShowEventHint(hint.a);
+            return;
+        case kNotifySelectionChanged:
+            if (hint.a >= 0)
+                RedrawEvent(hint.a);
+            else
+                Redraw();
+            if (!IsDragMode(m_mode))
+                ShowSelectionStatus();
+            return;
+        case kNotifyEventDeleted: {
+            RedrawPainted(hint.a);
+            // The remembered notes after it move up one place.
+            std::erase_if(m_painted, [&](const DrawnNote& n) { return n.index == hint.a; });
+            for (DrawnNote& n : m_painted)
+                if (n.index > hint.a)
+                    --n.index;
+            m_current = -1;
+            m_longest = -1;
+            if (!IsDragMode(m_mode))
+                ShowSelectionStatus();
+            return;
+        }
+        case kNotifyEventInserted:
+            for (DrawnNote& n : m_painted)
+                if (n.index >= hint.a)
+                    ++n.index;
+            m_longest = -1;
+            RedrawEvent(hint.a);
+            return;
+        default:
+            m_longest = -1;
+            m_painted.clear();
+            Redraw();
+            return;
+    }
 }
 
 void CPiano::Redraw()
 {
     if (m_host)
         m_host->Redraw();
+}
+
+int CPiano::SelectedCount() const
+{
+    return SongRef().tracks[Track()].selectedCount;
+}
+
+// --- redrawing -------------------------------------------------------------------
+
+PixelRect CPiano::NoteDamage(const PixelRect& rect) const
+{
+    const PianoGeometry g = Geometry();
+    PixelRect r{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+    if (!m_flags.dashes) {
+        r.top = std::min(r.top, g.MiddleLine() - 1);
+        r.bottom = std::max(r.bottom, g.MiddleLine() + 2);
+    }
+    if (g.HasVelocityStrip())
+        r.bottom = std::max(r.bottom, g.VelocityStrip().bottom);
+    return r;
+}
+
+void CPiano::RedrawEvent(int32_t index)
+{
+    const kv::Track& t = SongRef().tracks[Track()];
+    if (!m_host || index < 0 || index >= t.eventCount || !t.eventsBuilt)
+        return;
+    RedrawPainted(index);
+    if (const std::optional<PixelRect> rect = Geometry().VisibleRect(t.events[size_t(index)]))
+        m_host->RedrawRect(NoteDamage(*rect));
+}
+
+void CPiano::RedrawPainted(int32_t index)
+{
+    if (!m_host)
+        return;
+    for (const DrawnNote& n : m_painted)
+        if (n.index == index)
+            m_host->RedrawRect(NoteDamage(n.rect));
+}
+
+std::vector<DrawnNote> CPiano::PaintNotes()
+{
+    m_painted = DrawnNotes();
+    return m_painted;
+}
+
+void CPiano::ShowEventHint(int32_t index)
+{
+    const kv::Track& t = SongRef().tracks[Track()];
+    for (int32_t i = std::max(index, int32_t(0)); i < t.eventCount; ++i) {
+        if (t.events[size_t(i)].Kind() != EventKind::NoteOn)
+            continue;
+        m_current = i;
+        BringIntoView(t.events[size_t(i)].time);
+        RedrawEvent(i);
+        return;
+    }
+}
+
+// --- play line -------------------------------------------------------------------
+
+int32_t CPiano::PlayLineX() const
+{
+    if (m_playTick < 0)
+        return -1;
+    const PianoGeometry g = Geometry();
+    if (!g.Grid().IsVisible(m_playTick))
+        return -1;
+    return g.TickToX(m_playTick);
+}
+
+void CPiano::SetPlayTick(int32_t tick)
+{
+    const int32_t oldX = PlayLineX();
+    m_playTick = tick;
+    const PianoGeometry g = Geometry();
+    // Following the position: a page turn while the mouse is not held.
+    if (tick >= 0 && !g.Grid().IsVisible(tick) && !IsDragMode(m_mode) && !IsRangeMode(m_mode) &&
+        m_mode != PianoRollMode::kStretchNote && m_eraseIndex < 0) {
+        BringIntoView(tick);
+        return;
+    }
+    const int32_t newX = PlayLineX();
+    if (oldX == newX || !m_host)
+        return;
+    const PixelRect area = g.NoteArea();
+    for (int32_t x : {oldX, newX})
+        if (x >= 0)
+            m_host->RedrawRect({x, area.top, x + 1, area.bottom});
+}
+
+// --- zoom and properties ------------------------------------------------------------
+
+void CPiano::SetFlags(const PianoWindowFlags& flags)
+{
+    m_flags = flags;
+    m_position = Geometry().Position();
+    m_painted.clear();
+    Redraw();
+}
+
+bool CPiano::SetZoom(int32_t xNote, int32_t yZoom)
+{
+    xNote = std::clamp(xNote, kMinXNote, kMaxXNote);
+    const int32_t rows = RowPixelsOfZoom(std::clamp(yZoom, int32_t(0), kMaxYZoom));
+    if (xNote == m_shared.xNote && rows == m_shared.yNote)
+        return false;
+    m_shared.xNote = xNote;
+    m_shared.yNote = rows;
+    m_position = Geometry().Position();
+    m_painted.clear();
+    Redraw();
+    if (m_host)
+        m_host->ZoomChanged();
+    return true;
+}
+
+// --- commands ------------------------------------------------------------------------
+
+namespace {
+
+bool IsToolCommand(int32_t id)
+{
+    return id == kCmdToolSelect || id == kCmdToolDraw || id == kCmdToolErase;
+}
+
+PianoRollMode ToolOf(int32_t id)
+{
+    return id == kCmdToolDraw ? PianoRollMode::kDraw
+                              : (id == kCmdToolErase ? PianoRollMode::kErase : PianoRollMode::kSelect);
+}
+
+}  // namespace
+
+std::optional<CommandState> CPiano::QueryCommand(int32_t id)
+{
+    const Settings& s = Document().settings();
+    const int selected = SelectedCount();
+    if (IsToolCommand(id))
+        return CommandState{true, m_returnMode == ToolOf(id)};
+    if (id >= kCmdNoteWhole && id <= kCmdNoteSixtyFourth) {
+        // The piano roll has no sixty-fourth notes; the score has.
+        const int power = int(id - kCmdNoteWhole);
+        return CommandState{power < 6, s.noteLen == power};
+    }
+    if (id >= kCmdSnapWhole && id <= kCmdSnapSixtyFourth) {
+        const int32_t ticks = std::max((4 * SongRef().timebase) >> (id - kCmdSnapWhole), int32_t(1));
+        return CommandState{true, m_snapTicks == ticks};
+    }
+    switch (id) {
+        case kCmdNoteDotted:
+            return CommandState{true, s.dotted};
+        case kCmdNoteTriplet:
+            return CommandState{true, s.triplet};
+        case kCmdNoteNatural:
+        case kCmdNoteAccidental: {
+            const bool accidentalCmd = id == kCmdNoteAccidental;
+            if (m_mode == PianoRollMode::kSelect) {
+                bool accidental = false;
+                bool one = false;
+                const kv::Track& t = SongRef().tracks[Track()];
+                if (selected == 1 && t.firstSelected >= 0 && t.firstSelected < t.eventCount) {
+                    const Event& e = t.events[size_t(t.firstSelected)];
+                    one = e.Kind() == EventKind::NoteOn;
+                    accidental = one && KeysOfRow(e.data1, Geometry().KeySigAt(e.time)).alternate == e.data1;
+                }
+                return CommandState{true, one && accidental == accidentalCmd};
+            }
+            if (m_mode == PianoRollMode::kDraw || IsDragMode(m_mode))
+                return CommandState{true, m_accidental == accidentalCmd};
+            return CommandState{false, false};
+        }
+        case kCmdSnap:
+            return CommandState{true, m_shared.snap};
+        case kCmdSnapAuto:
+            return CommandState{true, m_flags.autoSnap};
+        case kCmdPianoRollProperties:
+            return CommandState{true, false};
+        case kCmdEditPasteHere:
+            return CommandState{m_host && m_host->SelectionClipboard(), false};
+        case kCmdEventEdit:
+        case kCmdEventChord:
+        case kCmdEventArpeggio:
+        case kCmdEventTieNotes:
+        case kCmdEventInsert:
+            return QueryEventCommand(m_editor, id, Set(), selected);
+        case kCmdEventNextSelected:
+        case kCmdEventPreviousSelected:
+            return CommandState{selected > 0, false};
+        case kCmdSetFromTime:
+        case kCmdSetToTime:
+            return CommandState{m_current >= 0 && !Document().IsPlaying(), false};
+        default:
+            return std::nullopt;
+    }
+}
+
+void CPiano::RunCommand(int32_t id)
+{
+    if (IsToolCommand(id)) {
+        SetTool(ToolOf(id));
+        return;
+    }
+    if (id >= kCmdNoteWhole && id <= kCmdNoteSixtyFourth) {
+        SetNoteValue(int(id - kCmdNoteWhole));
+        return;
+    }
+    if (id >= kCmdSnapWhole && id <= kCmdSnapSixtyFourth) {
+        SetSnapTicks((4 * SongRef().timebase) >> (id - kCmdSnapWhole));
+        return;
+    }
+    switch (id) {
+        case kCmdNoteDotted:
+            ToggleDotted();
+            return;
+        case kCmdNoteTriplet:
+            ToggleTriplet();
+            return;
+        case kCmdNoteNatural:
+        case kCmdNoteAccidental:
+            SetAccidental(id == kCmdNoteAccidental);
+            return;
+        case kCmdSnap:
+            SetSnap(!m_shared.snap);
+            return;
+        case kCmdSnapAuto:
+            SetAutoSnap(!m_flags.autoSnap);
+            return;
+        case kCmdPianoRollProperties:
+            if (m_host && m_host->EditProperties())
+                Redraw();
+            return;
+        case kCmdEditPasteHere:
+            if (Clipboard* clipboard = m_host ? m_host->SelectionClipboard() : nullptr)
+                PasteSelection(Document(), Tracks(), m_contextTick, false, *clipboard);
+            return;
+        case kCmdEventEdit:
+        case kCmdEventInsert:
+        case kCmdEventChord:
+        case kCmdEventArpeggio:
+        case kCmdEventTieNotes:
+            if (m_editor)
+                RunEventCommand(*m_editor, id, Document(), Set(), m_current);
+            return;
+        case kCmdEventNextSelected:
+        case kCmdEventPreviousSelected:
+            NextSelected(id == kCmdEventNextSelected);
+            return;
+        case kCmdSetFromTime:
+        case kCmdSetToTime:
+            SetFromToCurrent(id == kCmdSetToTime);
+            return;
+        default:
+            return;
+    }
+}
+
+void CPiano::OfferContext(ActiveContext& context) const
+{
+    context.selectedTracks = Tracks();
+    context.currentTrack = Track();
+    context.editTarget = EditTarget::kEvents;
+    context.events = this;
+}
+
+void CPiano::RunContextCommand(int32_t id)
+{
+    CMidiDoc& doc = Document();
+    switch (id) {
+        case kCmdEditCut:
+        case kCmdEditCopy:
+            if (Clipboard* clipboard = m_host ? m_host->SelectionClipboard() : nullptr)
+                CopySection(doc, Tracks(), 0, 0, SectionMode::Selection, *clipboard, id == kCmdEditCut);
+            return;
+        case kCmdEditPaste:
+            if (Clipboard* clipboard = m_host ? m_host->SelectionClipboard() : nullptr) {
+                PasteAsked(
+                    doc, Set(), *clipboard,
+                    [](void* host, PasteForm& form) { return static_cast<PianoHost*>(host)->AskPaste(form); },
+                    m_host);
+            }
+            return;
+        case kCmdEditDelete:
+        case kCmdEditClear:
+            DeleteSelected();
+            return;
+        case kCmdMute:
+            MuteTracks(doc, Tracks());
+            return;
+        case kCmdSolo:
+            SoloTracks(doc, Tracks());
+            return;
+        default:
+            return;
+    }
+}
+
+void CPiano::OnKey(Key key)
+{
+    switch (key) {
+        case Key::kUp:
+            return Transpose(1);
+        case Key::kDown:
+            return Transpose(-1);
+        case Key::kPageUp:
+            return Transpose(12);
+        case Key::kPageDown:
+            return Transpose(-12);
+        case Key::kEnter:
+            if (QueryCommand(kCmdEventEdit)->enabled)
+                RunCommand(kCmdEventEdit);
+            return;
+        case Key::kInsert:
+            if (QueryCommand(kCmdEventInsert)->enabled)
+                RunCommand(kCmdEventInsert);
+            return;
+        case Key::kDelete:
+            DeleteSelected();
+            return;
+        case Key::kSpace:
+            if (m_host)
+                m_host->PlayStop();
+            return;
+    }
 }
 
 }  // namespace kv

@@ -4,23 +4,51 @@
 #include <string>
 #include <vector>
 
+#include "editors/pianodrawing.h"
 #include "editors/pianogeometry.h"
 #include "editors/pianosettings.h"
+#include "windows/activecontext.h"
 #include "windows/songwindow.h"
 
 namespace kv {
+
+class Clipboard;
+class EventEditor;
+class PasteForm;
 
 // What the piano roll asks of its skin and of the program.
 class PianoHost {
 public:
     virtual ~PianoHost() = default;
     virtual void Redraw() = 0;
+    // Only the rectangle needs drawing again; a skin that cannot tell
+    // redraws everything.
+    virtual void RedrawRect(const PixelRect& rect)
+    {
+        (void)rect;
+        Redraw();
+    }
     virtual void Beep() = 0;
     virtual void SetMouseCapture(bool capture) = 0;
     enum class Menu { kSelection, kEmpty, kMoveCopy, kPosition };
     virtual void ShowMenu(Menu menu, int x, int y) = 0;
     // "Sound Event": a note played on the track's port.
     virtual void SoundEvent(int track, const Event& e) = 0;
+    // The note value changed (hint 16): the cursor that shows it follows.
+    virtual void NoteEntryChanged() {}
+    // Space: the transport's Play/Stop.
+    virtual void PlayStop() {}
+    // "Piano Roll Properties"; true when the user chose OK.
+    virtual bool EditProperties() { return false; }
+    // A zoom spin changed the shared zoom: every piano roll follows.
+    virtual void ZoomChanged() {}
+    // The selection clipboard and the Paste dialog (Paste...).
+    virtual Clipboard* SelectionClipboard() { return nullptr; }
+    virtual bool AskPaste(PasteForm& form)
+    {
+        (void)form;
+        return false;
+    }
 };
 
 enum class PianoRollMode {
@@ -53,11 +81,14 @@ struct DrawnNote {
 // copy and stretch notes, and the status line's text. The skin passes the
 // mouse here and draws the geometry, the notes and the focus rectangle this
 // object decides. Every gesture changes the song once, on release.
-class CPiano : public SongWindow {
+class CPiano : public SongWindow, public EventSelection {
 public:
     CPiano(CMidiDoc& doc, PianoShared& shared, const PianoWindowFlags& flags);
 
     void SetHost(PianoHost* host) { m_host = host; }
+    // The Event menu's dialogs and edits (Edit, Insert, Chord, ...); none
+    // leaves those commands disabled.
+    void SetEventEditor(EventEditor* editor) { m_editor = editor; }
     std::string Subject() const override;
     int Track() const { return Tracks().empty() ? 1 : Tracks().front(); }
     // Shows another track (Select Track, or following the current track).
@@ -88,9 +119,30 @@ public:
     // Scrolls so that tick's measure is at the left edge when tick is out of
     // view; the song position stays.
     void BringIntoView(int32_t tick);
+    // The horizontal scroll bar's last position: the measure of the song's
+    // end counted from the first, at least 1.
+    int32_t MeasureScrollRange() const;
     // The key-name pane: the key signature at the left edge.
     std::string KeyNameText() const;
     const PianoWindowFlags& Flags() const { return m_flags; }
+    // The properties sheet's flags for this window.
+    void SetFlags(const PianoWindowFlags& flags);
+    // The two zoom spins: quarters across (kMinXNote..kMaxXNote) and the
+    // row height as (Y - 3) / 2, 0..kMaxYZoom. Both are shared by every
+    // piano roll; false when nothing changed.
+    bool SetZoom(int32_t xNote, int32_t yZoom);
+    // The window's own status line: shown or hidden from the properties.
+    bool StatusLineShown() const { return m_statusLine; }
+    void ShowStatusLine(bool on) { m_statusLine = on; }
+    // What the cached background was drawn for; a different key drops it.
+    PianoBackgroundKey BackgroundKey() const { return BackgroundKeyOf(Geometry(), m_flags); }
+
+    // --- play line -------------------------------------------------------------
+    // The x of the play position's line through the note area; -1 when the
+    // position is out of view or there is none.
+    int32_t PlayLineX() const;
+    int32_t PlayTick() const { return m_playTick; }
+    void SetPlayTick(int32_t tick);
     const PianoShared& Shared() const { return m_shared; }
 
     // --- tools and note entry ----------------------------------------------
@@ -163,6 +215,16 @@ public:
 
     std::string StatusText() const { return m_status; }
 
+    // --- commands ----------------------------------------------------------------
+    std::optional<CommandState> QueryCommand(int32_t id) override;
+    void RunCommand(int32_t id) override;
+    void OfferContext(ActiveContext& context) const override;
+    void RunContextCommand(int32_t id) override;
+    int SelectedEventCount() const override { return SelectedCount(); }
+    // Keys of the window that are no command of the table.
+    enum class Key { kUp, kDown, kPageUp, kPageDown, kEnter, kInsert, kDelete, kSpace };
+    void OnKey(Key key);
+
     // --- drawing ------------------------------------------------------------
     // The notes in the visible ticks, in event order. They are found by
     // time: from the first event that can still sound at the left edge (a
@@ -171,6 +233,12 @@ public:
     std::vector<DrawnNote> DrawnNotes() const;
     // The same by a scan of every event, for comparison.
     std::vector<DrawnNote> DrawnNotesByScan() const;
+    // The notes a paint draws; they are remembered, so that a note deleted
+    // later is redrawn in the rectangle it had.
+    std::vector<DrawnNote> PaintNotes();
+    // What drawing a note covers: its outline, its ledger lines to the
+    // middle line (dotted lines off) and its column of the velocity strip.
+    PixelRect NoteDamage(const PixelRect& rect) const;
     // The longest note of the track, kept until the track changes.
     int32_t LongestNote() const;
 
@@ -209,6 +277,10 @@ private:
     void Sound(const Event& e);
     void Redraw();
     void AddDrawn(const PianoGeometry& g, int32_t index, std::vector<DrawnNote>& out) const;
+    void RedrawEvent(int32_t index);
+    void RedrawPainted(int32_t index);
+    void ShowEventHint(int32_t index);
+    TrackSet Set() const { return TrackSet{Tracks(), Track()}; }
 
     PianoShared& m_shared;
     PianoWindowFlags m_flags;
@@ -229,7 +301,7 @@ private:
     int32_t m_anchor = -1;
     int32_t m_current = -1;
     int32_t m_eraseIndex = -1;
-    int m_lastSounded = kNoKey;
+    int m_lastSounded = kNoRowKey;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
     int32_t m_lastX = 0;
@@ -240,7 +312,12 @@ private:
     PixelRect m_focus;
     std::string m_status = "No Events Selected";
     mutable int32_t m_longest = -1;
-    bool m_follow = false;  // -1: not known
+    bool m_follow = false;
+    bool m_statusLine = true;
+    EventEditor* m_editor = nullptr;
+    int32_t m_playTick = -1;
+    bool m_announcing = false;  // a show-event hint this window sends
+    std::vector<DrawnNote> m_painted;
 };
 
 }  // namespace kv

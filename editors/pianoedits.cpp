@@ -194,7 +194,7 @@ bool RespellSelected(Song& song, int track, bool accidental)
             continue;
         const int keySig = sigs.entries.empty() ? 7 : sigs.entries[size_t(FindKeySig(sigs, e.time))].key;
         const RowKeys row = KeysOfRow(e.data1, keySig);
-        if (row.alternate == kNoKey || (row.alternate == e.data1) == accidental)
+        if (row.alternate == kNoRowKey || (row.alternate == e.data1) == accidental)
             continue;
         changes.emplace_back(i, uint8_t(row.alternate == e.data1 ? row.primary : row.alternate));
     }

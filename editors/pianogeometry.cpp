@@ -37,14 +37,14 @@ int32_t NormalRowPixels(int32_t yNote)
 int AlternateKey(int key, int keySig)
 {
     if (key < 0 || key > 127)
-        return kNoKey;
+        return kNoRowKey;
     const auto& s = SpellingFor(ClampKeySig(keySig));
     const int row = s[std::size_t(key % 12)] & 15;
     if (key < 127 && (s[std::size_t((key + 1) % 12)] & 15) == row)
         return key + 1;
     if (key > 0 && (s[std::size_t((key + 11) % 12)] & 15) == row)
         return key - 1;
-    return kNoKey;
+    return kNoRowKey;
 }
 
 RowKeys KeysOfRow(int key, int keySig)
@@ -52,8 +52,9 @@ RowKeys KeysOfRow(int key, int keySig)
     if (key < 0 || key > 127)
         return {};
     const int alt = AlternateKey(key, keySig);
-    RowKeys keys{std::min(key, alt == kNoKey ? key : alt), alt == kNoKey ? kNoKey : std::max(key, alt)};
-    if (keys.alternate != kNoKey && IsOutOfKey(keys.primary, keySig))
+    RowKeys keys{std::min(key, alt == kNoRowKey ? key : alt),
+                 alt == kNoRowKey ? kNoRowKey : std::max(key, alt)};
+    if (keys.alternate != kNoRowKey && IsOutOfKey(keys.primary, keySig))
         std::swap(keys.primary, keys.alternate);
     return keys;
 }

@@ -14,7 +14,7 @@ namespace kv {
 // pair share a row (which pair depends on the key signature in force).
 // Middle C (key 60) is centred on the middle line Ym; higher keys go up.
 
-inline constexpr int kNoKey = 255;
+inline constexpr int kNoRowKey = 255;
 // The vertical position a new window starts at: middle C in the middle.
 inline constexpr int32_t kPianoStartRow = 37;
 
@@ -44,13 +44,13 @@ struct PixelRect {
 };
 
 // The keys sharing the row under a point. primary is the in-key one when the
-// row holds an in-key key; alternate is the other key of the row, kNoKey
-// when the row has only one. primary is kNoKey off the keys.
+// row holds an in-key key; alternate is the other key of the row, kNoRowKey
+// when the row has only one. primary is kNoRowKey off the keys.
 struct RowKeys {
-    int primary = kNoKey;
-    int alternate = kNoKey;
+    int primary = kNoRowKey;
+    int alternate = kNoRowKey;
 
-    bool Valid() const { return primary != kNoKey; }
+    bool Valid() const { return primary != kNoRowKey; }
     bool operator==(const RowKeys&) const = default;
 };
 
@@ -126,7 +126,7 @@ private:
     int32_t m_ym = 0;
 };
 
-// The other key of key's row under keySig (kNoKey when the row has one key).
+// The other key of key's row under keySig (kNoRowKey when the row has one key).
 int AlternateKey(int key, int keySig);
 // The keys of key's row under keySig, the in-key one (or the lower when
 // neither is in key) primary.

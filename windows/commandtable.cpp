@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kFile = "&File";
 constexpr const char* kEdit = "&Edit";
 constexpr const char* kEvent = "E&vent";
+constexpr const char* kNotes = "&Notes";
 constexpr const char* kTrack = "T&rack";
 constexpr const char* kSong = "&Song";
 constexpr const char* kOptions = "&Options";
@@ -48,6 +49,8 @@ constexpr CommandInfo kBeforeTransport[] = {
      "Copy the selection to the clipboard"},
     {kCmdEditPaste, kEdit, "&Paste", nullptr, false, false, "actionPaste", "edit-paste",
      "Insert what the clipboard holds"},
+    {kCmdEditPasteHere, kEdit, "Paste &Here", nullptr, false, false, "actionPasteHere", "kv-paste-here",
+     "Paste the clipboard's events at the place clicked"},
     {kCmdEditClear, kEdit, "Cl&ear", nullptr, false, false, "actionClear", "edit-clear",
      "Empty the selection, keeping its place"},
     {kCmdEditDelete, kEdit, "&Delete", nullptr, false, false, "actionDelete", "edit-delete",
@@ -214,9 +217,68 @@ constexpr CommandInfo kAfterTransport[] = {
      "Show the program's version and the MIDI engine's"},
 };
 
+// The Notes menu: the note editors' tools and note entry, which the
+// palette's buttons and the editors' context menus show too.
+constexpr CommandInfo kNoteEntry[] = {
+    {kCmdToolSelect, kNotes, "&Select", nullptr, true, false, "actionToolSelect", "kv-tool-select",
+     "Select events to edit"},
+    {kCmdToolDraw, kNotes, "&Draw", nullptr, true, false, "actionToolDraw", "kv-tool-draw",
+     "Draw new events"},
+    {kCmdToolErase, kNotes, "&Erase", nullptr, true, false, "actionToolErase", "kv-tool-erase",
+     "Erase events"},
+    {kCmdNoteWhole, kNotes, "&Whole Note", nullptr, true, true, "actionNoteWhole", "kv-note-whole",
+     "Whole Note"},
+    {kCmdNoteWhole + 1, kNotes, "&Half Note", nullptr, true, false, "actionNoteHalf", "kv-note-half",
+     "Half Note"},
+    {kCmdNoteWhole + 2, kNotes, "&Quarter Note", nullptr, true, false, "actionNoteQuarter", "kv-note-quarter",
+     "Quarter Note"},
+    {kCmdNoteWhole + 3, kNotes, "&Eighth Note", nullptr, true, false, "actionNoteEighth", "kv-note-eighth",
+     "Eighth Note"},
+    {kCmdNoteWhole + 4, kNotes, "Si&xteenth Note", nullptr, true, false, "actionNoteSixteenth",
+     "kv-note-16th", "Sixteenth Note"},
+    {kCmdNoteWhole + 5, kNotes, "&Thirty-second Note", nullptr, true, false, "actionNoteThirtySecond",
+     "kv-note-32nd", "Thirty-second Note"},
+    {kCmdNoteSixtyFourth, kNotes, "Sixty-&fourth Note", nullptr, true, false, "actionNoteSixtyFourth",
+     "kv-note-64th", "Sixty-fourth Note"},
+    {kCmdNoteDotted, kNotes, "&Dotted", nullptr, true, true, "actionNoteDotted", "kv-note-dotted",
+     "Make the selected notes longer by half"},
+    {kCmdNoteTriplet, kNotes, "T&riplet", nullptr, true, false, "actionNoteTriplet", "kv-note-triplet",
+     "Make the selected notes shorter by one third"},
+    {kCmdNoteNatural, kNotes, "&Natural", nullptr, true, true, "actionNoteNatural", "kv-natural",
+     "Make the selected notes the natural for the key"},
+    {kCmdNoteAccidental, kNotes, "&Accidental", nullptr, true, false, "actionNoteAccidental", "kv-accidental",
+     "Make the selected notes the accidental for the key"},
+    {kCmdSnap, kNotes, "S&nap", nullptr, true, true, "actionSnap", "kv-snap",
+     "Snap notes so they start exactly at a snap interval"},
+    {kCmdSnapAuto, kNotes, "&Auto Snap", nullptr, true, false, "actionSnapAuto", "kv-snap-auto",
+     "Snap interval is the same as the current note length."},
+    {kCmdSnapWhole, kNotes, "Snap to Whole Note", nullptr, true, true, "actionSnapWhole", "kv-snap-whole",
+     "Snap to whole note boundary"},
+    {kCmdSnapWhole + 1, kNotes, "Snap to Half Note", nullptr, true, false, "actionSnapHalf", "kv-snap-half",
+     "Snap to half note boundary"},
+    {kCmdSnapWhole + 2, kNotes, "Snap to Quarter Note", nullptr, true, false, "actionSnapQuarter",
+     "kv-snap-quarter", "Snap to quarter note boundary"},
+    {kCmdSnapWhole + 3, kNotes, "Snap to Eighth Note", nullptr, true, false, "actionSnapEighth",
+     "kv-snap-eighth", "Snap to eighth note boundary"},
+    {kCmdSnapWhole + 4, kNotes, "Snap to Sixteenth Note", nullptr, true, false, "actionSnapSixteenth",
+     "kv-snap-16th", "Snap to sixteenth note boundary"},
+    {kCmdSnapWhole + 5, kNotes, "Snap to Thirty-second Note", nullptr, true, false, "actionSnapThirtySecond",
+     "kv-snap-32nd", "Snap to thirty-second note boundary"},
+    {kCmdSnapSixtyFourth, kNotes, "Snap to Sixty-fourth Note", nullptr, true, false, "actionSnapSixtyFourth",
+     "kv-snap-64th", "Snap to sixth-fourth note boundary"},
+    {kCmdPianoRollProperties, kNotes, "Piano Roll Propert&ies...", nullptr, false, true,
+     "actionPianoRollProperties", "kv-piano-properties", "Select the properties for the Piano Roll"},
+};
+
 std::vector<CommandInfo> BuildTable()
 {
     std::vector<CommandInfo> table(std::begin(kBeforeTransport), std::end(kBeforeTransport));
+    // The Notes menu follows the Event menu.
+    auto afterEvent = table.begin();
+    for (auto it = table.begin(); it != table.end(); ++it)
+        if (it->menu && std::string(it->menu) == kEvent)
+            afterEvent = it + 1;
+    table.insert(afterEvent, std::begin(kNoteEntry), std::end(kNoteEntry));
     // The transport's rows are its own (transport/transportcommands.cpp).
     for (const TransportCommandInfo& t : TransportCommands()) {
         table.push_back({t.id, t.menuText ? kTransport : nullptr, t.menuText, t.accelerator, t.checkable,

@@ -86,6 +86,24 @@ enum ProgramCommand : int32_t {
     kCmdRemoteSetup = 32810,
     kCmdMidiOptions = 32811,
     kCmdMidiConfigure = 32812,
+    // The Notes menu: the note editors' tools and note entry, also on the
+    // palette and in the editors' context menus. Note values and snap
+    // intervals run whole (0) to sixty-fourth (6) in order.
+    kCmdToolSelect = 33200,
+    kCmdToolDraw = 33201,
+    kCmdToolErase = 33202,
+    kCmdNoteWhole = 33203,
+    kCmdNoteSixtyFourth = 33209,
+    kCmdNoteDotted = 33210,
+    kCmdNoteTriplet = 33211,
+    kCmdNoteNatural = 33212,
+    kCmdNoteAccidental = 33213,
+    kCmdSnap = 33214,
+    kCmdSnapAuto = 33215,
+    kCmdSnapWhole = 33216,
+    kCmdSnapSixtyFourth = 33222,
+    kCmdEditPasteHere = 33223,
+    kCmdPianoRollProperties = 33224,
 };
 
 // One program command. Rows come in menu order; a row whose menu is null has

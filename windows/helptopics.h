@@ -36,6 +36,7 @@ enum HelpTopic : int32_t {
     kTopicEventDialogs = 34,
     kTopicSongView = 36,
     kTopicPrinting = 38,
+    kTopicPianoRoll = 37,
     kTopicPreferences = 40,
     kTopicPatchNames = 41,
     kTopicTipOfTheDay = 42,
@@ -122,6 +123,8 @@ enum HelpDialog : int32_t {
     kDlgPageSetup = 42,
     kDlgPrintTracks = 43,
     kDlgPreparingForPrint = 44,
+    // The piano roll's.
+    kDlgPianoProperties = 39,
     // The recording dialogs, by their dialog numbers.
     kDlgRecordResult = 144,
     kDlgPunchIn = 188,

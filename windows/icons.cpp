@@ -153,6 +153,11 @@ const IconInfo kIcons[] = {
     Drawn("kv-tool-erase", "kelvane/kv-tool-erase.svg"),
     Drawn("kv-tool-draw", "kelvane/kv-tool-draw.svg"),
     Drawn("kv-tool-line", "kelvane/kv-tool-line.svg"),
+    // Snapping, Paste Here and the piano roll's properties.
+    Drawn("kv-snap", "kelvane/kv-snap.svg"),
+    Drawn("kv-snap-auto", "kelvane/kv-snap-auto.svg"),
+    Drawn("kv-paste-here", "kelvane/kv-paste-here.svg"),
+    Drawn("kv-piano-properties", "kelvane/kv-piano-properties.svg"),
     // Letters of the text font with SMuFL's lyrics elision and chord
     // symbol triangle.
     Music("kv-tool-lyric", {"la", F::kTextItalic, 0, 0, 0.9f}, {"\uE551", F::kMusic, 0.04f, 0.12f, 1}),
@@ -170,6 +175,14 @@ const IconInfo kIcons[] = {
     Music("kv-note-dotted", {"\uE1D5"}, {"\uE1E7", F::kMusic, 0.42f, -0.125f, 1}),
     Music("kv-note-triplet", {"\uE883"}),
     Music("kv-rest", {"\uE4E5"}),
+    // The snap intervals: the note value starting on a barline.
+    Music("kv-snap-whole", {"\uE030"}, {"\uE1D2", F::kMusic, 0.12f, 0, 1}),
+    Music("kv-snap-half", {"\uE030"}, {"\uE1D3", F::kMusic, 0.12f, 0, 1}),
+    Music("kv-snap-quarter", {"\uE030"}, {"\uE1D5", F::kMusic, 0.12f, 0, 1}),
+    Music("kv-snap-eighth", {"\uE030"}, {"\uE1D7", F::kMusic, 0.12f, 0, 1}),
+    Music("kv-snap-16th", {"\uE030"}, {"\uE1D9", F::kMusic, 0.12f, 0, 1}),
+    Music("kv-snap-32nd", {"\uE030"}, {"\uE1DB", F::kMusic, 0.12f, 0, 1}),
+    Music("kv-snap-64th", {"\uE030"}, {"\uE1DD", F::kMusic, 0.12f, 0, 1}),
     // Two text-sized notes with the tie between them.
     Music("kv-tie", {"\uE1F0\uE1FD\uE1F0"}),
     Music("kv-natural", {"\uE261"}),

@@ -88,11 +88,12 @@ TEST(CMainFrame, StartsWithTheDefaultSongToolbarsAndPanes)
     EXPECT_EQ(f.TimeSigPane()->text(), "4/4");
     EXPECT_EQ(f.TempoField()->StoredValue(), 120);
     // Window commands wait for their windows.
-    for (const char* name : {"actionPianoRoll", "actionMixer", "actionStepRecord"}) {
+    for (const char* name : {"actionDrumView", "actionMixer", "actionStepRecord"}) {
         ASSERT_NE(f.ActionNamed(name), nullptr) << name;
         EXPECT_FALSE(f.ActionNamed(name)->isEnabled()) << name;
     }
     EXPECT_TRUE(f.ActionNamed("actionEventList")->isEnabled());
+    EXPECT_TRUE(f.ActionNamed("actionPianoRoll")->isEnabled());
     EXPECT_TRUE(f.ActionNamed("actionPreferences")->isEnabled());
     EXPECT_TRUE(f.ActionNamed("actionPatchNames")->isEnabled());
     EXPECT_TRUE(f.acceptDrops());

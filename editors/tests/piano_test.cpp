@@ -8,6 +8,8 @@
 
 #include "editors/pianoedits.h"
 #include "editors/tests/pianotrack.h"
+#include "song/notify.h"
+#include "windows/commandtable.h"
 
 namespace kv {
 namespace {
@@ -18,11 +20,13 @@ using test::PianoDoc;
 class FakePianoHost : public PianoHost {
 public:
     void Redraw() override { ++redraws; }
+    void RedrawRect(const PixelRect& r) override { rects.push_back(r); }
     void Beep() override { ++beeps; }
     void SetMouseCapture(bool capture) override { captured = capture; }
     void ShowMenu(Menu m, int, int) override { menus.push_back(m); }
     void SoundEvent(int, const Event& e) override { sounded.push_back(e.data1); }
     int redraws = 0;
+    std::vector<PixelRect> rects;
     int beeps = 0;
     bool captured = false;
     std::vector<Menu> menus;
@@ -501,6 +505,191 @@ TEST(PianoRoll, ScrollsByMeasuresAndRows)
     f.piano->ScrollRows(CPiano::Scroll::kLineBack);
     EXPECT_EQ(f.piano->Position(), 55);
     EXPECT_EQ(f.piano->KeyNameText(), "C Major");
+}
+
+// The right button: a click on an empty place opens the empty-area menu
+// (its rubber band never grew); a drag selects and opens nothing; on a
+// selected note it opens the selection menu.
+TEST(PianoRoll, RightClicksOpenTheirMenus)
+{
+    PianoFixture f({Note(120, 60, 64, 100)});
+    const int32_t y = f.Y(60);
+    f.piano->RightPress(f.X(600), y, {});
+    f.piano->RightRelease(f.X(600) + 1, y);
+    f.piano->RightPress(f.X(0), y + 20, {});
+    f.piano->MouseMove(f.X(300), y - 20);
+    f.piano->RightRelease(f.X(300), y - 20);
+    EXPECT_TRUE(f.Events()[0].Selected());
+    f.piano->RightPress(f.X(144), y, {});
+    f.piano->RightRelease(f.X(144), y);
+    EXPECT_EQ(f.host.menus,
+              (std::vector<PianoHost::Menu>{PianoHost::Menu::kEmpty, PianoHost::Menu::kSelection}));
+    EXPECT_EQ(f.piano->Mode(), PianoRollMode::kSelect);
+}
+
+// "Sound Event": a clicked note is heard, a drag is heard at each new key
+// only, and nothing with the option off.
+TEST(PianoRoll, SoundEventWhileSelectingAndDragging)
+{
+    for (bool on : {true, false}) {
+        PianoFixture f({Note(120, 60, 64, 100)});
+        f.doc->settings().soundIt = on;
+        const int32_t x = f.X(144), y = f.Y(60);
+        f.piano->LeftPress(x, y, {});
+        f.piano->MouseMove(x + 30, y);      // the same key
+        f.piano->MouseMove(x + 30, y - 5);  // D
+        f.piano->MouseMove(x + 40, y - 5);
+        f.piano->LeftRelease(x + 40, y - 5);
+        EXPECT_EQ(f.host.sounded, (on ? std::vector<int>{60, 62} : std::vector<int>{}));
+    }
+}
+
+// A note grabbed near its end goes where the mouse is, not where its start
+// was carried: 300 is the tick under the press, 25 pixels (60 ticks) on.
+TEST(PianoRoll, ADraggedNoteStartsAtTheMouse)
+{
+    PianoFixture f({Note(120, 60, 64, 200, true)});
+    const int32_t x = f.X(300), y = f.Y(60);
+    f.Drag(x, y, x + 25, y);
+    EXPECT_EQ(f.Events()[0].time, 360);
+}
+
+// Hints from the song redraw only what changed: a note's own rectangle
+// (outline included) when its selection changes, when it is inserted and,
+// from what the last paint drew, when it is deleted.
+TEST(PianoRoll, HintsRedrawTheNoteNotTheWindow)
+{
+    PianoFixture f({Note(120, 60, 64, 100), Note(480, 64, 64, 100)});
+    f.piano->PaintNotes();
+    const PixelRect first = f.piano->Geometry().NoteRect(f.Events()[0]);
+    const PixelRect second = f.piano->Geometry().NoteRect(f.Events()[1]);
+    const auto covers = [](const PixelRect& big, const PixelRect& r) {
+        return big.left <= r.left && big.top <= r.top && big.right >= r.right && big.bottom >= r.bottom;
+    };
+    const auto small = [](const PixelRect& r) { return (r.right - r.left) * (r.bottom - r.top) < 80 * 20; };
+
+    f.host.redraws = 0;
+    SelectOne(f.song(), 1, 0);
+    ASSERT_FALSE(f.host.rects.empty());
+    EXPECT_TRUE(covers(f.host.rects.back(), first));
+    EXPECT_TRUE(small(f.host.rects.back()));
+    EXPECT_EQ(f.host.redraws, 0);
+
+    // The hints of one note deleted and then the next: each redraws the
+    // place the last paint gave it, the second now at index 0.
+    f.host.rects.clear();
+    f.doc->EventDeleted(1, 0);
+    ASSERT_EQ(f.host.rects.size(), 1u);
+    EXPECT_TRUE(covers(f.host.rects[0], first));
+    EXPECT_EQ(f.host.redraws, 0);
+    f.host.rects.clear();
+    f.doc->EventDeleted(1, 0);
+    ASSERT_EQ(f.host.rects.size(), 1u);
+    EXPECT_TRUE(covers(f.host.rects[0], second));
+
+    // A drawn note: its new rectangle.
+    f.piano->DeleteSelected();
+    f.host.rects.clear();
+    f.piano->SetTool(PianoRollMode::kDraw);
+    f.piano->LeftPress(f.X(960), f.Y(67), {});
+    f.piano->LeftRelease(f.X(960), f.Y(67));
+    ASSERT_EQ(f.Events().size(), 2u);
+    ASSERT_FALSE(f.host.rects.empty());
+    EXPECT_TRUE(covers(f.host.rects.back(), f.piano->Geometry().NoteRect(f.Events()[1])));
+    EXPECT_TRUE(small(f.host.rects.back()));
+}
+
+// The play line moves by redrawing its old and its new column; a position
+// out of view turns the page, but not while a gesture holds the mouse.
+TEST(PianoRoll, PlayLineFollowsThePosition)
+{
+    PianoFixture f({Note(120, 60, 64, 100, true)});
+    const PixelRect area = f.piano->Geometry().NoteArea();
+    f.doc->PlayState(240);
+    EXPECT_EQ(f.piano->PlayLineX(), 100);
+    f.host.rects.clear();
+    f.doc->PlayState(360);
+    EXPECT_EQ(f.piano->PlayLineX(), 150);
+    EXPECT_EQ(f.host.rects,
+              (std::vector<PixelRect>{{100, area.top, 101, area.bottom}, {150, area.top, 151, area.bottom}}));
+    f.doc->PlayState(2000);  // measure 5
+    EXPECT_EQ(f.piano->LeftMeasure(), 4);
+    EXPECT_EQ(f.piano->PlayLineX(), 33);  // (2000 - 1920) / 2.4
+    const int32_t y = f.Y(60);
+    f.piano->ScrollMeasures(CPiano::Scroll::kThumb, 0, false);
+    f.piano->LeftPress(f.X(144), y, {});
+    f.doc->PlayState(4000);
+    EXPECT_EQ(f.piano->LeftMeasure(), 0);  // held: no page turn
+    EXPECT_EQ(f.piano->PlayLineX(), -1);
+    f.piano->LeftRelease(f.X(144), y);
+}
+
+// The window's commands and their states, as the menus and the palette
+// show them.
+TEST(PianoRoll, CommandStates)
+{
+    PianoFixture f({Note(0, 61, 64, 50, true)});  // C sharp: the accidental of the C row in C major
+    struct Case {
+        int32_t id;
+        bool enabled;
+        bool checked;
+    };
+    const Case cases[] = {
+        {kCmdToolSelect, true, true},        {kCmdToolDraw, true, false},
+        {kCmdNoteWhole + 2, true, true},      // the quarter note, the default value
+        {kCmdNoteSixtyFourth, false, false},  // the score's, not the piano roll's
+        {kCmdNoteAccidental, true, true},     // the one selected note is the accidental
+        {kCmdNoteNatural, true, false},      {kCmdSnap, true, true},
+        {kCmdSnapWhole + 4, true, true},  // the fixture's sixteenth (30 ticks)
+        {kCmdSnapWhole + 3, true, false},    {kCmdEventNextSelected, true, false},
+        {kCmdEventEdit, false, false},  // no event editor given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::optional<CommandState> state = f.piano->QueryCommand(c.id);
+        ASSERT_TRUE(state.has_value());
+        EXPECT_EQ(state->enabled, c.enabled);
+        EXPECT_EQ(state->checked, c.checked);
+    }
+    EXPECT_FALSE(f.piano->QueryCommand(kCmdFileNew).has_value());
+
+    f.piano->RunCommand(kCmdSnapWhole + 1);
+    EXPECT_EQ(f.piano->SnapTicks(), 240);
+    f.piano->RunCommand(kCmdToolDraw);
+    EXPECT_EQ(f.piano->Mode(), PianoRollMode::kDraw);
+    EXPECT_TRUE(f.piano->QueryCommand(kCmdToolDraw)->checked);
+    // In Draw mode the spelling commands only choose for the next note.
+    f.piano->RunCommand(kCmdNoteAccidental);
+    EXPECT_TRUE(f.piano->QueryCommand(kCmdNoteAccidental)->checked);
+    EXPECT_EQ(f.Events()[0].data1, 61);
+    f.piano->RunCommand(kCmdToolSelect);
+    f.piano->RunCommand(kCmdNoteNatural);  // Select: the selected note is respelled
+    EXPECT_EQ(f.Events()[0].data1, 60);
+}
+
+// A zoom spin sets the shared value for every window; the background is
+// made again for a zoom, a scroll of the rows or another clef, and kept
+// for a scroll in time.
+TEST(PianoRoll, BackgroundKeyFollowsWhatTheBackgroundShows)
+{
+    PianoFixture f({});
+    const PianoBackgroundKey start = f.piano->BackgroundKey();
+    f.piano->ScrollMeasures(CPiano::Scroll::kLineForward);
+    EXPECT_EQ(f.piano->BackgroundKey(), start);
+    EXPECT_TRUE(f.piano->SetZoom(16, 2));  // rows of 7
+    EXPECT_EQ(f.shared.yNote, 7);
+    EXPECT_NE(f.piano->BackgroundKey(), start);
+    EXPECT_FALSE(f.piano->SetZoom(16, 2));
+    EXPECT_TRUE(f.piano->SetZoom(16, 1));
+    EXPECT_EQ(f.piano->BackgroundKey(), start);
+    PianoWindowFlags alto = f.piano->Flags();
+    alto.alto = true;
+    f.piano->SetFlags(alto);
+    EXPECT_NE(f.piano->BackgroundKey(), start);
+    f.piano->SetFlags(PianoWindowFlags{.autoSnap = false});
+    f.piano->SetClientSize(800, 200);
+    f.piano->ScrollRows(CPiano::Scroll::kLineBack);
+    EXPECT_NE(f.piano->BackgroundKey().middleLine, start.middleLine);
 }
 
 }  // namespace

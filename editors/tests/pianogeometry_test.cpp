@@ -207,11 +207,11 @@ TEST(PianoGeometry, PointToKeyPutsTheInKeyKeyFirst)
         RowKeys keys;
     };
     const Case cases[] = {
-        {kCMajor, 60, {60, 61}},       {kCMajor, 62, {62, 63}},  {kCMajor, 64, {64, kNoKey}},
-        {kCMajor, 71, {71, kNoKey}},   {kFMajor, 62, {62, 61}},  {kFMajor, 60, {60, kNoKey}},
+        {kCMajor, 60, {60, 61}},          {kCMajor, 62, {62, 63}},  {kCMajor, 64, {64, kNoRowKey}},
+        {kCMajor, 71, {71, kNoRowKey}},   {kFMajor, 62, {62, 61}},  {kFMajor, 60, {60, kNoRowKey}},
         {kFMajor, 71, {70, 71}},  // B flat is F major's
-        {kAbMajor, 62, {61, 62}},      {kAbMajor, 64, {63, 64}}, {kGMajor, 65, {66, 65}},
-        {kCMajor, 127, {127, kNoKey}},  // G: G# would be 128
+        {kAbMajor, 62, {61, 62}},         {kAbMajor, 64, {63, 64}}, {kGMajor, 65, {66, 65}},
+        {kCMajor, 127, {127, kNoRowKey}},  // G: G# would be 128
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.keySig) << " row " << c.rowKey);

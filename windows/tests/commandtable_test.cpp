@@ -123,8 +123,8 @@ TEST(CommandTable, MenusInOrder)
             menus.push_back(c.menu);
         }
     }
-    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Edit", "E&vent", "T&rack", "&Song", "&Options",
-                                               "&Transport", "&Window", "&Help"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Edit", "E&vent", "&Notes", "T&rack", "&Song",
+                                               "&Options", "&Transport", "&Window", "&Help"}));
 }
 
 }  // namespace
