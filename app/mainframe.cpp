@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 #include "app/mainremote.h"
 #include "trackops/songmenucommands.h"
+#include "transport/feedbacksounds.h"
 
 #include <QAction>
 #include <QApplication>

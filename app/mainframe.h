@@ -29,6 +29,7 @@ class QUrl;
 namespace kv {
 
 class ActiveWindowCommands;
+class FeedbackSounds;
 class CommandActions;
 class DocumentCommands;
 class HelpSystem;
@@ -355,6 +356,8 @@ private:
     std::unique_ptr<BindingOptionsEngine> m_recordEngine;
     std::unique_ptr<QtRecordOptionsHost> m_recordHost;
     std::unique_ptr<RecordOptions> m_recordOptions;
+    // Remote control's feedback sounds, on the wave output.
+    std::unique_ptr<FeedbackSounds> m_feedback;
     std::unique_ptr<MainRemote> m_remote;
     std::unique_ptr<QtEventDialogs> m_eventDialogs;
     std::unique_ptr<EventEditor> m_eventEditor;

@@ -14,6 +14,7 @@
 #include "platform/qt/qtclipboard.h"
 #include "song/mapbuild.h"
 #include "song/timemaps.h"
+#include "transport/feedbacksounds.h"
 #include "transport/programtransport.h"
 #include "transport/recordoptions.h"
 #include "transport/ui/qtrecordoptionshost.h"
@@ -34,6 +35,9 @@ void CMainFrame::AttachTransport(ProgramTransport* transport)
         ReadRemoteAssignments(m_store, m_remote->Remote().Assignments());
         // The feedback sounds: the user's own first, then those shipped.
         m_remote->Remote().SetSoundFolders({m_programFolder, m_shareFolder + "/sounds", m_shareFolder});
+        m_feedback = std::make_unique<FeedbackSounds>(
+            [this] { return m_transport != nullptr ? m_transport->Waves().Device() : nullptr; });
+        m_remote->Remote().SetSoundPlayer(m_feedback.get());
         // A new connection pushes the thru port of the settings: the remap
         // that follows the current track goes over it, and remote control's
         // intercept list is set up again (the engine empties it when it
