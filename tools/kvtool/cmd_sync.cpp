@@ -195,7 +195,14 @@ int BridgeJack(double seconds)
         std::fprintf(stderr, "kvtool sync-partner: no JACK server is running\n");
         return kExitFailed;
     }
-    std::unique_ptr<SyncChannel> channel = ConnectSyncSocket(SyncSocketPath());
+    // The program may be starting at the same moment: it is given five
+    // seconds to listen, as the other partner gives it.
+    std::unique_ptr<SyncChannel> channel;
+    for (int i = 0; i < 100 && !channel; ++i) {
+        channel = ConnectSyncSocket(SyncSocketPath());
+        if (!channel)
+            usleep(50000);
+    }
     if (!channel) {
         std::fprintf(stderr, "kvtool sync-partner: no program listens on %s\n", SyncSocketPath().c_str());
         jack_client_close(client);

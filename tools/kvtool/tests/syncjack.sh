@@ -16,11 +16,13 @@ trap 'kill $jackd 2>/dev/null; wait $jackd 2>/dev/null' EXIT
 for i in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
 "$kvtool" play "$song" --sync software --port 'Kelvane Capture' > "$dir/play.out" &
 play=$!
+# The partner joins once the program waits for it (it has no ports to wait
+# for), and is given three seconds to connect to the program and the server.
+for i in $(seq 100); do grep -q waiting "$dir/play.out" && break; sleep 0.1; done
 "$kvtool" sync-partner --jack --seconds 20 > "$dir/partner.out" 2>&1 &
 partner=$!
+sleep 3
 # The transport rolls from one second in, then stops; the run ends with it.
-for i in $(seq 100); do grep -q waiting "$dir/play.out" && break; sleep 0.1; done
-sleep 1
 (printf 'locate 48000\nplay\n'; sleep 1; printf 'stop\nquit\n') | timeout 10 jack_transport > /dev/null 2>&1
 wait $play || exit 1
 kill $partner 2>/dev/null
