@@ -18,15 +18,7 @@ public:
     Messages* operator->() { return m_messages; }
 
 private:
-    class Silent : public Messages {
-    public:
-        Button Box(unsigned style, int number, const std::string& text) override;
-        void Fatal(int, const std::string&) override {}
-        void Progress(int, int) override {}
-        void Prompt(int) override {}
-        void WaitCursor(bool) override {}
-    };
-    Silent m_silent;
+    SilentMessages m_silent;
     Messages* m_messages;
 };
 

@@ -52,4 +52,15 @@ void Messages::SetProgress(int position, int maximum)
     Progress(position, m_progressMax);
 }
 
+Button SilentMessages::Box(unsigned style, int, const std::string&)
+{
+    switch (style & box::kButtonMask) {
+        case box::kYesNo:
+        case box::kYesNoCancel:
+            return Button::Yes;
+        default:
+            return Button::Ok;
+    }
+}
+
 }  // namespace kv

@@ -152,4 +152,15 @@ private:
     Messages& m_messages;
 };
 
+// Messages for a caller with no one to ask: every box is answered with its
+// default (Yes for a question, else OK) and nothing is shown.
+class SilentMessages final : public Messages {
+public:
+    Button Box(unsigned style, int number, const std::string& text) override;
+    void Fatal(int, const std::string&) override {}
+    void Progress(int, int) override {}
+    void Prompt(int) override {}
+    void WaitCursor(bool) override {}
+};
+
 }  // namespace kv

@@ -8,20 +8,6 @@
 
 namespace kv {
 
-namespace {
-
-// Feedback is never worth a message box: what cannot be played is not heard.
-class Quiet final : public Messages {
-public:
-    Button Box(unsigned, int, const std::string&) override { return Button::Ok; }
-    void Fatal(int, const std::string&) override {}
-    void Progress(int, int) override {}
-    void Prompt(int) override {}
-    void WaitCursor(bool) override {}
-};
-
-}  // namespace
-
 FeedbackSounds::~FeedbackSounds()
 {
     Stop();
@@ -42,8 +28,9 @@ void FeedbackSounds::PlayWave(const std::string& path, bool wait)
     if (device == nullptr)
         return;
     WaveEntry wave;
-    Quiet quiet;
-    if (!LoadWave(path, wave, quiet))
+    // Feedback is never worth a message box: what cannot be played is not heard.
+    SilentMessages silent;
+    if (!LoadWave(path, wave, silent))
         return;
     m_wave = std::move(wave);
     m_sounding.store(true, std::memory_order_release);

@@ -26,20 +26,13 @@ import sys
 import tempfile
 import time
 
+from syncbench import varlen
+
 RATE = 48000
 TIMEBASE = 480
 SIXTEENTH = TIMEBASE // 4
 # 120 BPM for the first 16 bars, 150 after: a tempo change in the middle.
 TEMPOS = [(0, 500000), (16 * 4 * TIMEBASE, 400000)]
-
-
-def varlen(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.insert(0, (n & 0x7F) | 0x80)
-        n >>= 7
-    return bytes(out)
 
 
 def tick_us(tick):

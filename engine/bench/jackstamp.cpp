@@ -282,8 +282,6 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::milliseconds(leadMs));
     // The zero a few cycles ahead, so that the first times fall on their
     // frames.
-    // The zero a few cycles ahead, so that the first times fall on their
-    // frames.
     const int64_t zero = static_cast<int64_t>(jack_get_time()) +
                          4 * static_cast<int64_t>(jack_get_buffer_size(c.client) * 1e6 / c.rate);
     c.zeroUs.store(zero, std::memory_order_relaxed);

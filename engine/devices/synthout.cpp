@@ -225,11 +225,7 @@ bool SynthOut::OpenAudio(const std::vector<std::string>& drivers, std::string* t
 
 bool SynthOut::Send(const uint8_t* bytes, size_t length)
 {
-    if (m_clock != nullptr)
-        return SendAt(bytes, length, m_clock->NowUs());
-    bool ok = PlayOnSynth(m_synth, bytes, length);
-    m_wake.store(true, std::memory_order_release);
-    return ok;
+    return SendAt(bytes, length, m_clock != nullptr ? m_clock->NowUs() : 0);
 }
 
 bool SynthOut::SendAt(const uint8_t* bytes, size_t length, int64_t dueUs)

@@ -17,18 +17,18 @@
 #include <memory>
 
 #include "document/mididoc.h"
+#include "editors/tests/millionnotes.h"
 #include "editors/piano.h"
 #include "editors/ui/pianowidget.h"
 #include "platform/fakemessages.h"
 #include "platform/simulatedtime.h"
 #include "settings/settings.h"
 #include "song/song.h"
-#include "song/trackstore.h"
 
 namespace {
 
-constexpr int32_t kNotes = 1000000;
-constexpr int32_t kSpacing = 4;
+using kv::bench::kNotes;
+using kv::bench::kSpacing;
 
 struct Window {
     kv::FakeMessages messages;
@@ -45,25 +45,7 @@ struct Window {
         settings.autoSaveOn = false;
         doc = std::make_unique<kv::CMidiDoc>(messages, settings, time, timer);
         doc->OnNewDocument();
-        kv::Song& s = doc->song();
-        kv::LockNotes(s, 1, false);
-        kv::Reserve(s, 1, kNotes);
-        kv::Track& t = s.tracks[1];
-        uint32_t seed = 12345;
-        for (int32_t i = 0; i < kNotes; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            kv::Event& e = t.events[size_t(i)];
-            e = kv::Event{};
-            e.time = i * kSpacing;
-            e.status = 0x90;
-            e.data1 = uint8_t(36 + (seed >> 16) % 60);
-            e.data2 = uint8_t(1 + (seed >> 8) % 127);
-            e.value = int32_t(10 + (seed >> 4) % 480);
-        }
-        t.eventCount = kNotes;
-        if (s.trackCount < 2)
-            s.trackCount = 2;
-        doc->journal().Discard();
+        kv::bench::FillMillionNotes(*doc);
         shared.xNote = quarters;
         piano = std::make_unique<kv::CPiano>(*doc, shared, kv::PianoWindowFlags{});
         piano->ShowTrack(1);
