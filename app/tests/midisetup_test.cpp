@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/mainframe.h"
 #include "app/program.h"
 #include "app/tests/startedprogram.h"
@@ -43,13 +46,23 @@ protected:
     void SetUp() override
     {
         setenv("KVMIDI_BACKENDS", "virtual", 1);
+        // A partner socket of the test's own: programs of other tests running
+        // beside it listen on the default one.
+        char folder[] = "/tmp/kv-midisetup-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_runtime = folder;
+        setenv("XDG_RUNTIME_DIR", folder, 1);
         s = std::make_unique<Started>();
     }
     void TearDown() override
     {
         s.reset();
         unsetenv("KVMIDI_BACKENDS");
+        unsetenv("XDG_RUNTIME_DIR");
+        std::error_code error;
+        std::filesystem::remove_all(m_runtime, error);
     }
+    std::string m_runtime;
     ProgramTransport& Transport() { return s->program->transport(); }
     std::unique_ptr<Started> s;
 };
