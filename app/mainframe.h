@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QTimer;
 class QMdiArea;
+class QPrinter;
 class QSplashScreen;
 class QToolBar;
 class QUrl;
@@ -288,6 +289,8 @@ private:
     // After a print was prepared: its messages shown once; margins moved
     // out of the printer's border are kept and stored.
     void AfterPrepare(const ScorePrintJob& job);
+    // Print to a file chosen in the print dialog.
+    void PrintToPdf(ScorePdfRequest& request, QPrinter& printer);
     // The MIDI set-up: Configure, Options, Remote Control and its setup
     // (app/mainframe_midisetup.cpp).
     std::optional<CommandState> QueryMidiSetup(int32_t id) const;

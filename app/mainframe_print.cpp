@@ -1,8 +1,10 @@
 // File Print, Print Preview, Page Setup and Print Tracks: the song's tracks
 // as staff notation on a printer, laid out and drawn as kvtool score draws
 // a PDF.
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -88,6 +90,10 @@ void CMainFrame::FilePrint()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        PrintToPdf(request, printer);
+        return;
+    }
     ScorePrintJob job(m_doc.song(), request);
     PreparingDialog preparing(this);
     preparing.show();
@@ -96,6 +102,27 @@ void CMainFrame::FilePrint()
     AfterPrepare(job);
     if (job.Pages() > 0 && !preparing.Cancelled())
         PrintPages(job, printer);
+}
+
+// Print to a file: the score's own PDF writer, as kvtool score writes one,
+// on the sheet chosen; a PDF has no unprintable border.
+void CMainFrame::PrintToPdf(ScorePdfRequest& request, QPrinter& printer)
+{
+    const QRectF sheet = printer.pageLayout().fullRect(QPageLayout::Point);
+    request.widthPt = sheet.width();
+    request.heightPt = sheet.height();
+    const QString file = printer.outputFileName();
+    PreparingDialog preparing(this);
+    preparing.show();
+    const ScorePdfResult result =
+        WriteScorePdf(m_doc.song(), request, QFile::encodeName(file).toStdString(), &preparing);
+    preparing.hide();
+    for (int message : result.messages)
+        m_messages.ShowInfo(message);
+    if (result.written)
+        statusBar()->showMessage(tr("Printed %1 pages to %2").arg(result.pages).arg(file));
+    else if (result.messages.empty() && !preparing.Cancelled())
+        m_messages.ShowInfoText("%s", tr("The score could not be written to %1.").arg(file).toStdString());
 }
 
 void CMainFrame::FilePrintPreview()

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace kv {
@@ -82,6 +86,18 @@ Engraving ReadEngravingDefaults(std::string_view metadataJson)
     ReadThousandths(d, "barlineSeparation", e.barlineSeparation);
     ReadThousandths(d, "bracketThickness", e.bracket);
     return e;
+}
+
+Engraving ReadEngravingFile(const std::string& path)
+{
+    static std::mutex lock;
+    static std::map<std::string, Engraving> read;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto it = read.find(path); it != read.end())
+        return it->second;
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return read[path] = ReadEngravingDefaults(text);
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -27,5 +28,9 @@ struct Engraving {
 // Reads the engraving defaults from the text of a SMuFL metadata file; keys
 // it does not name, or names with no number, keep their values.
 Engraving ReadEngravingDefaults(std::string_view metadataJson);
+
+// The engraving defaults of a SMuFL metadata file, read once per file; the
+// reference font's when it cannot be read.
+Engraving ReadEngravingFile(const std::string& path);
 
 }  // namespace kv

@@ -18,9 +18,10 @@ struct ScorePdfRequest {
     int32_t measures = 1;
     ScoreSettings settings;
     PrintTexts texts;
-    bool letter = false;       // Letter paper, else A4
-    std::string musicFont;     // the music font's file
-    std::string fontMetadata;  // its SMuFL metadata; unreadable: the reference font's widths
+    bool letter = false;               // Letter paper, else A4
+    double widthPt = 0, heightPt = 0;  // another sheet, in points; 0: by letter
+    std::string musicFont;             // the music font's file
+    std::string fontMetadata;          // its SMuFL metadata; unreadable: the reference font's widths
 };
 
 struct ScorePdfResult {
@@ -29,9 +30,11 @@ struct ScorePdfResult {
     bool written = false;
 };
 
-// Writes the PDF. Implemented on the Qt side (score/ui), which a program
-// that calls it links; without a running application object it starts one
-// on the offscreen platform.
-ScorePdfResult WriteScorePdf(const Song& song, const ScorePdfRequest& request, const std::string& path);
+struct PrintProgress;
+
+// Writes the PDF, its glyphs drawn from the fonts' outlines, in place of
+// path only once it is whole. progress may cancel, writing nothing.
+ScorePdfResult WriteScorePdf(const Song& song, const ScorePdfRequest& request, const std::string& path,
+                             PrintProgress* progress = nullptr);
 
 }  // namespace kv

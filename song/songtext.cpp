@@ -44,37 +44,46 @@ std::string FromWindows1252(std::string_view bytes)
 
 }  // namespace
 
+bool NextUtf8(std::string_view text, size_t& i, char32_t& c)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data()) + i;
+    const auto* end = reinterpret_cast<const uint8_t*>(text.data()) + text.size();
+    const uint8_t b = *p++;
+    if (b < 0x80) {
+        c = b;
+        ++i;
+        return true;
+    }
+    int more = 0;
+    char32_t least = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        more = 1, c = b & 0x1F, least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        more = 2, c = b & 0x0F, least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        more = 3, c = b & 0x07, least = 0x10000;
+    } else {
+        return false;  // a continuation byte first, C0/C1 (overlong) or F5..FF
+    }
+    if (end - p < more)
+        return false;
+    for (int k = 0; k < more; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return false;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return false;
+    i += size_t(more) + 1;
+    return true;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const uint8_t b = *p++;
-        if (b < 0x80)
-            continue;
-        int more = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            more = 1, c = b & 0x1F, least = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2, c = b & 0x0F, least = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3, c = b & 0x07, least = 0x10000;
-        } else {
-            return false;  // a continuation byte first, C0/C1 (overlong) or F5..FF
-        }
-        if (end - p < more)
+    char32_t c = 0;
+    for (size_t i = 0; i < bytes.size();)
+        if (!NextUtf8(bytes, i, c))
             return false;
-        for (int i = 0; i < more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        p += more;
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-    }
     return true;
 }
 

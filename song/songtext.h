@@ -15,6 +15,10 @@ namespace kv {
 // surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
+// Reads the character of UTF-8 text that starts at byte i into c and moves
+// i past it; false, leaving i, when no well-formed character starts there.
+bool NextUtf8(std::string_view text, size_t& i, char32_t& c);
+
 // The text for display, always valid UTF-8: the bytes themselves when they
 // are valid UTF-8, else read as Windows-1252 (its five unassigned bytes
 // become the C1 controls of the same number, so every byte shows).

@@ -7,6 +7,7 @@
 
 #include "score/glyphs.h"
 #include "score/printplan.h"
+#include "score/printprepare.h"
 #include "score/scorepdf.h"
 #include "score/ui/qtscorepainter.h"
 
@@ -25,27 +26,24 @@ public:
     // Settings()); false when nothing can be printed. progress may cancel,
     // leaving no pages.
     bool Prepare(const PageDevice& device, PrintProgress* progress);
-    int Pages() const { return int(m_plan.pages.size()); }
+    int Pages() const { return int(m_prepared.plan.pages.size()); }
     void DrawPage(QPainter& painter, int page);
     // The area a copy of a page takes: the printable width, from the top of
     // the first system down to the bottom of the last, in device units.
     QRect SystemsRect(int page) const;
 
-    const std::vector<int>& Messages() const { return m_messages; }
+    const std::vector<int>& Messages() const { return m_prepared.messages; }
     // The settings printed with: margins moved out of the border.
-    const ScoreSettings& Settings() const { return m_settings; }
-    const PrintPlan& Plan() const { return m_plan; }
+    const ScoreSettings& Settings() const { return m_prepared.settings; }
+    const PrintPlan& Plan() const { return m_prepared.plan; }
 
 private:
     const Song& m_song;
     ScorePdfRequest m_request;
-    ScoreSettings m_settings;
-    PrintPlan m_plan;
+    PreparedPrint m_prepared;
     QString m_family;
-    ScoreMetrics m_metrics;
     QPainter m_idle;  // the measuring painter draws nothing
     std::unique_ptr<QtScorePainter> m_measure;
-    std::vector<int> m_messages;
 };
 
 // Prints every page of a prepared job on a paged device whose painter

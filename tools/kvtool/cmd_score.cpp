@@ -5,9 +5,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "score/scorelayout.h"
 #include "score/scorepdf.h"
@@ -189,15 +186,6 @@ int RunScore(int argc, char** argv)
         request.texts.footer = o.Get("footer");
     request.musicFont = ShareFolder(ProgramDirectory()) + "/" + kMusicFontFile;
     request.fontMetadata = ShareFolder(ProgramDirectory()) + "/" + kMusicFontMetadata;
-#ifdef KV_SCORE_PDF
-#ifdef __GLIBC__
-    // The PDF writer takes and frees a large compression state for every
-    // page; kept in the heap instead of going back to the system, it is not
-    // faulted in afresh each time.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
-#endif
     const ScorePdfResult result = WriteScorePdf(song, request, out);
     for (int message : result.messages)
         s.messages.ShowInfo(message);
@@ -208,10 +196,6 @@ int RunScore(int argc, char** argv)
     }
     std::printf("%d pages\n", result.pages);
     return kExitOk;
-#else
-    std::fprintf(stderr, "kvtool score: this build has no PDF output (built without the Qt side)\n");
-    return kExitFailed;
-#endif
 }
 
 }  // namespace kv::tool
