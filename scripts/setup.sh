@@ -25,6 +25,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
   libfluidsynth-dev libsndfile1-dev timgm6mb-soundfont fluidsynth fonts-liberation2
+  libfreetype-dev libfontconfig-dev zlib1g-dev poppler-utils
   xvfb xauth python3 python3-mido
   librsvg2-bin desktop-file-utils appstream shared-mime-info
 )
