@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kWordsFamily = "Liberation Serif";
 
-// Characters that draw nothing need no font that has them.
+// Controls and the byte-order mark neither draw nor take room.
 bool Blank(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xFEFF;
@@ -83,7 +83,7 @@ PdfScorePainter::Placed PdfScorePainter::WordsGlyph(char32_t c, bool bold) const
 {
     Face* primary = m_words[bold ? 1 : 0];
     const uint32_t glyph = primary->font->GlyphOf(c);
-    if (glyph != 0 || Blank(c))
+    if (glyph != 0)
         return {primary, glyph};
     auto& fallbacks = m_fallbacks[bold ? 1 : 0];
     if (const auto it = fallbacks.find(c); it != fallbacks.end())
@@ -118,6 +118,13 @@ void PdfScorePainter::Number(double v)
 {
     AppendPdfNumber(m_content, v);
     m_content.push_back(' ');
+}
+
+void PdfScorePainter::Point(int32_t x, int32_t y, const char* op)
+{
+    Number(x);
+    Number(y);
+    m_content += op;
 }
 
 void PdfScorePainter::BeginPage(double widthPt, double heightPt)
@@ -224,9 +231,10 @@ void PdfScorePainter::Text(std::string_view utf8, int32_t x, int32_t y, Words st
     double at = x;
     char32_t c = 0;
     for (size_t i = 0; i < text.size() && NextUtf8(text, i, c);) {
+        if (Blank(c))
+            continue;
         const Placed p = WordsGlyph(c, bold);
-        if (!Blank(c))
-            Show(*p.face, p.glyph, c, size, at, y);
+        Show(*p.face, p.glyph, c, size, at, y);
         at += p.face->font->Advance(p.glyph) * size / p.face->font->UnitsPerEm();
     }
 }
@@ -239,6 +247,8 @@ int32_t PdfScorePainter::TextWidthIn(std::string_view utf8, Words style) const
     double width = 0;
     char32_t c = 0;
     for (size_t i = 0; i < text.size() && NextUtf8(text, i, c);) {
+        if (Blank(c))
+            continue;
         const Placed p = WordsGlyph(c, bold);
         width += p.face->font->Advance(p.glyph) * size / p.face->font->UnitsPerEm();
     }
@@ -255,30 +265,18 @@ void PdfScorePainter::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
         Number(thickness);
         m_content += "w\n";
     }
-    Number(x1);
-    Number(y1);
-    m_content += "m ";
-    Number(x2);
-    Number(y2);
-    m_content += "l S\n";
+    Point(x1, y1, "m ");
+    Point(x2, y2, "l S\n");
 }
 
 void PdfScorePainter::Beam(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickness)
 {
     EndText();
     UseColour();
-    Number(x1);
-    Number(y1);
-    m_content += "m ";
-    Number(x2);
-    Number(y2);
-    m_content += "l ";
-    Number(x2);
-    Number(y2 + thickness);
-    m_content += "l ";
-    Number(x1);
-    Number(y1 + thickness);
-    m_content += "l h f\n";
+    Point(x1, y1, "m ");
+    Point(x2, y2, "l ");
+    Point(x2, y2 + thickness, "l ");
+    Point(x1, y1 + thickness, "l h f\n");
 }
 
 void PdfScorePainter::Tie(int32_t x1, int32_t x2, int32_t y, int32_t height)
@@ -288,9 +286,7 @@ void PdfScorePainter::Tie(int32_t x1, int32_t x2, int32_t y, int32_t height)
     // A crescent: two curves, the inner one a little flatter.
     const double thick = std::max(std::abs(height) / 4.0, 1.0) * (height < 0 ? -1 : 1);
     const double quarter = (x2 - x1) / 4.0, outer = y + height * 1.3, inner = outer - thick;
-    Number(x1);
-    Number(y);
-    m_content += "m ";
+    Point(x1, y, "m ");
     for (double v : {x1 + quarter, outer, x2 - quarter, outer, double(x2), double(y)})
         Number(v);
     m_content += "c ";

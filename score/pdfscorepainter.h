@@ -62,6 +62,8 @@ private:
 
     void Number(int32_t v);
     void Number(double v);
+    // A point of a path and the operator that takes it.
+    void Point(int32_t x, int32_t y, const char* op);
     void Show(Face& face, uint32_t glyph, char32_t text, double size, double x, int32_t y);
     void EndText();
     void UseColour();

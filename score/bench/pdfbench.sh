@@ -15,8 +15,12 @@ export QT_QPA_PLATFORM=offscreen
 
 median() {  # command...: the median wall time of five runs, in seconds
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -f "%e" "$@" 2>&1 >/dev/null | tail -1
-  done | sort -n | sed -n 3p
+    local start end
+    start=$(date +%s%N)
+    "$@" > /dev/null 2>&1
+    end=$(date +%s%N)
+    echo $(( (end - start) / 1000000 ))
+  done | sort -n | sed -n 3p | awk '{printf "%.3f\n", $1 / 1000}'
 }
 
 printf 'song\tprogram\tseconds\tpages\n'
