@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "score/printtracks.h"
 #include "score/scorelayout.h"
 #include "score/scorepdf.h"
 #include "score/scoretracks.h"
@@ -178,8 +179,8 @@ int RunScore(int argc, char** argv)
         request.letter = o.Get("paper") == "Letter";
     }
     request.settings = settings;
-    if (o.Has("title"))
-        request.texts.title1 = o.Get("title");
+    // Title 1 is the song's title until one is given, as in Page Setup.
+    request.texts.title1 = o.Has("title") ? o.Get("title") : SongTitle(song);
     if (o.Has("title2"))
         request.texts.title2 = o.Get("title2");
     if (o.Has("footer"))
