@@ -20,8 +20,8 @@ PdfDocument::PdfDocument(const std::string& path) : m_path(path)
     m_file = std::fopen(m_temporary.c_str(), "wb");
     if (!m_file)
         return;
-    static std::vector<char> buffer(1 << 20);
-    std::setvbuf(m_file, buffer.data(), _IOFBF, buffer.size());
+    m_buffer.resize(1 << 20);
+    std::setvbuf(m_file, m_buffer.data(), _IOFBF, m_buffer.size());
     m_offsets.push_back(0);
     // The binary comment tells transfer programs the file is not text.
     Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");

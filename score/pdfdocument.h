@@ -51,6 +51,7 @@ private:
     bool Deflate(std::string_view data);  // into m_deflated
 
     std::string m_path, m_temporary;
+    std::vector<char> m_buffer;  // the file's, larger than the C library's
     std::FILE* m_file = nullptr;
     bool m_failed = false;
     uint64_t m_offset = 0;
