@@ -39,6 +39,36 @@ bool ShowsBass(int clefMode)
     return clefMode != kTrebleOnly;
 }
 
+// A stem as drawn: its symbol, its x, the y of the head at its start and at
+// its tip.
+struct Stem {
+    size_t index;
+    int32_t x, near, far;
+    bool down;
+};
+
+// An unbeamed triplet's bracket from x1 to x2: a space past the farthest
+// tip, hooked at both ends towards the notes, open in the middle for the
+// numeral.
+void TripletBracket(ScorePainter& P, const ScoreMetrics& M, int32_t x1, int32_t x2, int32_t tip, bool down)
+{
+    const int32_t sp = M.StaffSpace();
+    const int32_t thick = M.Line(&Engraving::beam);
+    const int32_t y = down ? tip + sp : tip - sp;
+    const int32_t hook = down ? -sp / 2 : sp / 2;
+    const int32_t numeral = P.GlyphAdvance(smufl::kTuplet3);
+    const int32_t middle = (x1 + x2) / 2, gap = numeral / 2 + sp / 4;
+    P.Line(x1, y, x1, y + hook, thick);
+    P.Line(x2, y, x2, y + hook, thick);
+    if (middle - gap > x1) {
+        P.Line(x1, y, middle - gap, y, thick);
+        P.Line(middle + gap, y, x2, y, thick);
+    }
+    // The numeral stands about 1.5 spaces tall on its baseline: centred on
+    // the bracket's line.
+    P.Glyph(smufl::kTuplet3, middle - numeral / 2, y + 3 * sp / 4);
+}
+
 }  // namespace
 
 int StavesOf(int clefMode)
@@ -215,11 +245,6 @@ void ScoreDrawer::Symbols(const ScoreLayout& layout, int track, const StaffPlace
     const int32_t stemWidth = M.Line(&Engraving::stem);
     const std::vector<ScoreSymbol>& v = layout.Symbols();
     const Track& t = m_song.tracks[track];
-    struct Stem {
-        size_t index;
-        int32_t x, near, far;  // the stem's x; the y of the head at its start and at its tip
-        bool down;
-    };
     std::vector<Stem> stems;
     std::map<int32_t, std::pair<int32_t, int32_t>> lastHead;  // event -> x, y of its previous piece
     const int32_t headWidth = P.GlyphAdvance(smufl::kHeadBlack);
@@ -297,42 +322,66 @@ void ScoreDrawer::Symbols(const ScoreLayout& layout, int track, const StaffPlace
                 P.Line(stems[a].x, stems[a].near, stems[a].x, stems[a].far, stemWidth);
                 if (s.Value() >= 3)
                     P.Glyph(FlagCode(s.Value(), stems[a].down), stems[a].x - stemWidth / 2, stems[a].far);
-                if ((s.flags & kTriplet))
-                    P.Glyph(smufl::kTuplet3, stems[a].x - sp / 2,
-                            stems[a].down ? stems[a].far + 2 * sp : stems[a].far - sp);
             }
             continue;
         }
-        size_t b = a + 1;
-        while (b < stems.size() && (v[stems[b].index].flags & kBeamPrev) &&
-               v[stems[b].index].OnBass() == s.OnBass()) {
-            if (!(v[stems[b].index].flags & kBeamNext)) {
-                ++b;
+        // The group: this stem and those of its staff beamed on from it;
+        // the other staff's stems between them are not part of it.
+        std::vector<const Stem*> group{&stems[a]};
+        for (size_t b = a + 1; b < stems.size(); ++b) {
+            const ScoreSymbol& n = v[stems[b].index];
+            if (n.OnBass() != s.OnBass())
+                continue;
+            if (!(n.flags & kBeamPrev))
                 break;
-            }
-            ++b;
+            group.push_back(&stems[b]);
+            if (!(n.flags & kBeamNext))
+                break;
         }
         const bool down = stems[a].down;
         int32_t tip = stems[a].far;
-        for (size_t k = a; k < b; ++k)
-            tip = down ? std::max(tip, stems[k].far) : std::min(tip, stems[k].far);
+        for (const Stem* stem : group)
+            tip = down ? std::max(tip, stem->far) : std::min(tip, stem->far);
         const int32_t thick = M.Line(&Engraving::beam);
         const int32_t pitch = thick + Engraving::Of(M.engraving.beamSpacing, sp);
-        for (size_t k = a; k < b; ++k)
-            P.Line(stems[k].x, stems[k].near, stems[k].x, tip, stemWidth);
-        for (size_t k = a; k + 1 < b; ++k) {
-            const int beams = std::min(v[stems[k].index].Value(), v[stems[k + 1].index].Value()) - 2;
+        for (const Stem* stem : group)
+            P.Line(stem->x, stem->near, stem->x, tip, stemWidth);
+        for (size_t k = 0; k + 1 < group.size(); ++k) {
+            const int beams = std::min(v[group[k]->index].Value(), v[group[k + 1]->index].Value()) - 2;
             for (int level = 0; level < std::max(beams, 1); ++level) {
                 const int32_t y = down ? tip - level * pitch : tip + level * pitch;
-                P.Beam(stems[k].x, y, stems[k + 1].x, y, down ? -thick : thick);
+                P.Beam(group[k]->x, y, group[k + 1]->x, y, down ? -thick : thick);
             }
         }
         if (s.flags & kTriplet) {
-            const int32_t middle = (stems[a].x + stems[b - 1].x) / 2;
+            const int32_t middle = (group.front()->x + group.back()->x) / 2;
             P.Glyph(smufl::kTuplet3, middle - sp / 2, down ? tip + 2 * sp : tip - sp);
         }
-        a = b - 1;
     }
+    // Unbeamed triplets: one bracket for the unbeamed notes of each group,
+    // from the first head's left to the last head's right.
+    for (const bool bass : {false, true})
+        for (const TripletGroup& g : layout.Triplets(bass)) {
+            const Stem* first = nullptr;
+            const Stem* last = nullptr;
+            int32_t tip = 0;
+            for (const Stem& stem : stems) {
+                const ScoreSymbol& s = v[stem.index];
+                if (s.OnBass() != bass || !(s.flags & kTriplet) || (s.flags & kBeamBits) ||
+                    s.unit < g.start || s.unit >= g.start + g.length)
+                    continue;
+                if (!first)
+                    first = &stem, tip = stem.far;
+                last = &stem;
+                tip = first->down ? std::max(tip, stem.far) : std::min(tip, stem.far);
+            }
+            if (!first)
+                continue;
+            auto headLeft = [&](const Stem& stem) {
+                return stem.down ? stem.x - stemWidth / 2 : stem.x - headWidth + stemWidth / 2;
+            };
+            TripletBracket(P, M, headLeft(*first), headLeft(*last) + headWidth, tip, first->down);
+        }
 }
 
 }  // namespace kv

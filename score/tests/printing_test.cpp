@@ -178,6 +178,29 @@ TEST(Printing, AKeyChangeCancelsBeforeItsAccidentals)
                                             smufl::kFlat}));
 }
 
+// Four eighths on the treble staff keep their beams when bass notes sound
+// between them or with them: the other staff's stems are not part of the
+// group.
+TEST(Printing, ABeamRunsOverTheOtherStaffsNotes)
+{
+    auto beams = [](std::vector<int32_t> bass) {
+        PrintFixture f;
+        for (int32_t t = 0; t < 240; t += 60)
+            f.Note(t, 72 + t / 60, 59);
+        for (int32_t t : bass)
+            f.Note(t, 48, 59);
+        f.song->tracks[1].length = 480;
+        f.Plan(1, kGrandStaff, 1);
+        f.Page(0, {});
+        return std::count_if(f.painter.calls.begin(), f.painter.calls.end(),
+                             [](const FakePainter::Call& c) { return c.what == 'b'; });
+    };
+    const auto alone = beams({});
+    ASSERT_GT(alone, 0);
+    for (const std::vector<int32_t>& bass : {std::vector<int32_t>{60}, {120, 180}, {240}})
+        EXPECT_EQ(beams(bass), alone) << "bass notes from " << bass.front();
+}
+
 TEST(PageSetup, TypedDistancesAreDecimals)
 {
     struct Case {
