@@ -19,7 +19,9 @@
 #include "app/program.h"
 #include "app/tests/startedprogram.h"
 #include "settings/settings.h"
+#include "song/eventops.h"
 #include "song/song.h"
+#include "song/trackstore.h"
 #include "transport/midilibrary.h"
 #include "transport/programtransport.h"
 #include "transport/resettable.h"
@@ -75,6 +77,18 @@ TEST_F(MidiSetupTest, RemoteControlActsOnItsTriggerOnlyWhileOn)
     s->store.WriteString(kProgramAppKey, "Remote Control", "Stop", "90 3C");
     ASSERT_TRUE(s->program->StartUp());
     s->program->messages().SetUnattended(true);
+    // A note minutes into the song keeps the run going until Stop: an empty
+    // song would end its run at once, perhaps before the test looks.
+    Song& song = s->program->doc().song();
+    LockNotes(song, 1, false);
+    Event late;
+    late.time = 120 * 4 * 200;
+    late.status = 0x90;
+    late.data1 = 72;
+    late.data2 = 100;
+    late.value = 60;
+    InsertEvent(song, 1, late, song.tracks[1].eventCount, false);
+    Unlock(song, 1, true);
     ASSERT_TRUE(Transport().ConfigureDevices({"", {"Kelvane Loopback Out"}, {"Kelvane Loopback In"}}));
     QAction* remote = s->frame().ActionNamed("actionRemoteControl");
     ASSERT_NE(remote, nullptr);
