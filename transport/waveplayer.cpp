@@ -49,8 +49,11 @@ void WavePlayer::PrepareWave(int32_t n)
         return;
     if (s->state == kClosed || s->state == kUnplayable) {
         const WaveEntry& w = m_song.waves.waves[size_t(n)];
+        s->samples = w.samples;
         const WaveOpen result =
-            m_device ? m_device->Open(w.format, w.samples, n, *this, s->stream) : WaveOpen::Failed;
+            m_device ? m_device->Open(w.format, s->samples, n, *this, s->stream) : WaveOpen::Failed;
+        if (result != WaveOpen::Opened)
+            s->samples = {};
         switch (result) {
             case WaveOpen::Opened:
                 s->state = kPrepared;
@@ -130,6 +133,7 @@ void WavePlayer::PlayWave(int32_t n, bool started, bool muted)
 void WavePlayer::Close(Slot& s)
 {
     s.stream.reset();
+    s.samples = {};
     s.state = kClosed;
 }
 

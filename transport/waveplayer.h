@@ -61,8 +61,12 @@ public:
     void WaveFinished(int32_t wave) override;
 
 private:
+    // An open wave plays from the slot's own copy of its samples, declared
+    // before the stream so that it outlives it: the song's wave may be
+    // replaced, or dropped by a save's compaction, while it sounds.
     struct Slot {
         int32_t state = kClosed;
+        std::vector<uint8_t> samples;
         std::unique_ptr<WaveStream> stream;
     };
     Slot* At(int32_t n);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,44 @@ TEST(WavePlayer, StopAllWavesClosesEveryWaveAndForgetsThePendingOne)
     EXPECT_FALSE(f.player.RestartRequested());
     EXPECT_EQ(f.device.OpenCount(), 0);
     EXPECT_EQ(f.device.played(), (std::vector<Played>{{0, 0, 200000}}));
+}
+
+// An output that keeps the samples it was given, as a feeder thread reads
+// them while the wave sounds.
+struct KeepingOutput : VirtualWaveOutput {
+    using VirtualWaveOutput::VirtualWaveOutput;
+    WaveOpen Open(std::span<const uint8_t> format, std::span<const uint8_t> samples, int32_t wave,
+                  WaveDoneSink& done, std::unique_ptr<WaveStream>& stream) override
+    {
+        kept = samples;
+        return VirtualWaveOutput::Open(format, samples, wave, done, stream);
+    }
+    std::span<const uint8_t> kept;
+};
+
+// A sounding wave plays what it was opened with, whatever happens to the
+// song's wave meanwhile: replaced in the Wave dialog, or dropped by a save
+// that compacts the table after its event was deleted.
+TEST(WavePlayer, ASoundingWaveKeepsItsSamplesWhenTheSongsWaveChanges)
+{
+    Song song;
+    song.waves.waves = {Wave(8000)};
+    const bool cutOff = true;
+    int64_t now = 0;
+    KeepingOutput device([&] { return now; }, false);
+    WavePlayer player(song, cutOff, [](int, const std::string&) {});
+    player.SetDevice(&device);
+    player.PrepareWave(0);
+    player.PlayWave(0, true, false);
+    ASSERT_EQ(device.kept.size(), 8000u);
+
+    song.waves.waves[0].samples.assign(8000, 0x00);  // in place: the same buffer
+    EXPECT_TRUE(std::all_of(device.kept.begin(), device.kept.end(), [](uint8_t b) { return b == 0x80; }));
+    song.waves.Clear();
+    now = 1000000;
+    player.Poll();
+    EXPECT_EQ(player.State(0), WavePlayer::kClosed);
+    EXPECT_EQ(device.played(), (std::vector<Played>{{0, 0, 1000000}}));
 }
 
 }  // namespace
