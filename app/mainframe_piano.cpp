@@ -102,6 +102,7 @@ void CMainFrame::RegisterPianoRoll()
         s.editProperties = [this, core] { return PianoProperties(*core); };
         s.zoomChanged = [this] { RedrawPianoRolls(true); };
         s.clipboard = [this]() -> Clipboard* { return m_clipboard.get(); };
+        s.sectionOnClipboard = [this] { return m_clipboardHasSection; };
         s.askPaste = [this](PasteForm& form) {
             PasteSelectionDialog dialog(form, this);
             return dialog.exec() == QDialog::Accepted;

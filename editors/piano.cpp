@@ -1314,7 +1314,7 @@ std::optional<CommandState> CPiano::QueryCommand(int32_t id)
         case kCmdPianoRollProperties:
             return CommandState{true, false};
         case kCmdEditPasteHere:
-            return CommandState{m_host && m_host->SelectionClipboard(), false};
+            return CommandState{m_host && m_host->SectionOnClipboard(), false};
         case kCmdEventEdit:
         case kCmdEventChord:
         case kCmdEventArpeggio:

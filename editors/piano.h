@@ -44,6 +44,9 @@ public:
     virtual void ZoomChanged() {}
     // The selection clipboard and the Paste dialog (Paste...).
     virtual Clipboard* SelectionClipboard() { return nullptr; }
+    // The program's own section format is on the clipboard: Paste Here can
+    // paste.
+    virtual bool SectionOnClipboard() { return false; }
     virtual bool AskPaste(PasteForm& form)
     {
         (void)form;

@@ -25,7 +25,9 @@ public:
     void SetMouseCapture(bool capture) override { captured = capture; }
     void ShowMenu(Menu m, int, int) override { menus.push_back(m); }
     void SoundEvent(int, const Event& e) override { sounded.push_back(e.data1); }
+    bool SectionOnClipboard() override { return section; }
     int redraws = 0;
+    bool section = false;
     std::vector<PixelRect> rects;
     int beeps = 0;
     bool captured = false;
@@ -642,7 +644,8 @@ TEST(PianoRoll, CommandStates)
         {kCmdNoteNatural, true, false},      {kCmdSnap, true, true},
         {kCmdSnapWhole + 4, true, true},  // the fixture's sixteenth (30 ticks)
         {kCmdSnapWhole + 3, true, false},    {kCmdEventNextSelected, true, false},
-        {kCmdEventEdit, false, false},  // no event editor given
+        {kCmdEventEdit, false, false},      // no event editor given
+        {kCmdEditPasteHere, false, false},  // no section on the clipboard
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -652,6 +655,8 @@ TEST(PianoRoll, CommandStates)
         EXPECT_EQ(state->checked, c.checked);
     }
     EXPECT_FALSE(f.piano->QueryCommand(kCmdFileNew).has_value());
+    f.host.section = true;
+    EXPECT_TRUE(f.piano->QueryCommand(kCmdEditPasteHere)->enabled);
 
     f.piano->RunCommand(kCmdSnapWhole + 1);
     EXPECT_EQ(f.piano->SnapTicks(), 240);

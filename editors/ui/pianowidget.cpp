@@ -415,6 +415,11 @@ Clipboard* PianoRollWidget::SelectionClipboard()
     return m_services.clipboard ? m_services.clipboard() : nullptr;
 }
 
+bool PianoRollWidget::SectionOnClipboard()
+{
+    return m_services.sectionOnClipboard && m_services.sectionOnClipboard();
+}
+
 bool PianoRollWidget::AskPaste(PasteForm& form)
 {
     return m_services.askPaste && m_services.askPaste(form);

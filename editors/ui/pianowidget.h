@@ -28,6 +28,7 @@ struct PianoServices {
     // Every other piano roll takes the shared zoom.
     std::function<void()> zoomChanged;
     std::function<Clipboard*()> clipboard;
+    std::function<bool()> sectionOnClipboard;
     std::function<bool(PasteForm& form)> askPaste;
     // A picture of the icon table (the note-value cursor, the eraser).
     std::function<QIcon(const char* name)> icon;
@@ -80,6 +81,7 @@ public:
     bool EditProperties() override;
     void ZoomChanged() override;
     Clipboard* SelectionClipboard() override;
+    bool SectionOnClipboard() override;
     bool AskPaste(PasteForm& form) override;
 
 private:
