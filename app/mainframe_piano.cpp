@@ -16,6 +16,8 @@
 #include "eventdialogs/ui/eventdialogs.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/settingsstore.h"
+#include "views/selecttracks.h"
+#include "views/ui/evtlistdialogs.h"
 #include "windows/commandtable.h"
 #include "windows/ui/songframe.h"
 #include "windows/ui/songwindows.h"
@@ -30,7 +32,7 @@ constexpr int32_t kSelectionMenu[] = {kCmdEventEdit, kCmdEventInsert, kCmdEditDe
 // Without: pasting, the tools, snapping and lengths in submenus, the track.
 constexpr int32_t kEmptyMenuHead[] = {kCmdEditPaste, kCmdEditPasteHere, 0, kCmdToolSelect,
                                       kCmdToolDraw,  kCmdToolErase,     0, kCmdSnap};
-constexpr int32_t kEmptyMenuTail[] = {kCmdMute, kCmdSolo, 0, kCmdPianoRollProperties};
+constexpr int32_t kEmptyMenuTail[] = {kCmdSelectTracks, kCmdMute, kCmdSolo, 0, kCmdPianoRollProperties};
 
 uint32_t PlayLineColor(const std::string& text)
 {
@@ -103,6 +105,18 @@ void CMainFrame::RegisterPianoRoll()
         s.zoomChanged = [this] { RedrawPianoRolls(true); };
         s.clipboard = [this]() -> Clipboard* { return m_clipboard.get(); };
         s.sectionOnClipboard = [this] { return m_clipboardHasSection; };
+        s.selectTracks = [this](std::vector<int>& tracks, int& current, bool& follow) {
+            SelectTracksForm form(m_doc.song(), tracks, current, follow);
+            SelectTracksDialog dialog(form, this);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            tracks = form.Tracks();
+            current = form.Current();
+            follow = form.Follow();
+            if (follow)
+                form.ApplyToSong(m_doc);
+            return true;
+        };
         s.askPaste = [this](PasteForm& form) {
             PasteSelectionDialog dialog(form, this);
             return dialog.exec() == QDialog::Accepted;

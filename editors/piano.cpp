@@ -1315,6 +1315,8 @@ std::optional<CommandState> CPiano::QueryCommand(int32_t id)
             return CommandState{true, false};
         case kCmdEditPasteHere:
             return CommandState{m_host && m_host->SectionOnClipboard(), false};
+        case kCmdSelectTracks:
+            return CommandState{m_host != nullptr, false};
         case kCmdEventEdit:
         case kCmdEventChord:
         case kCmdEventArpeggio:
@@ -1367,6 +1369,17 @@ void CPiano::RunCommand(int32_t id)
             if (m_host && m_host->EditProperties())
                 Redraw();
             return;
+        case kCmdSelectTracks: {
+            // The piano roll shows one track: the one chosen as current.
+            std::vector<int> tracks = Tracks();
+            int current = Track();
+            bool follow = m_follow;
+            if (!m_host || !m_host->SelectTracks(tracks, current, follow))
+                return;
+            m_follow = follow;
+            ShowTrack(current);
+            return;
+        }
         case kCmdEditPasteHere:
             if (Clipboard* clipboard = m_host ? m_host->SelectionClipboard() : nullptr)
                 PasteSelection(Document(), Tracks(), m_contextTick, false, *clipboard);

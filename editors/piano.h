@@ -47,6 +47,15 @@ public:
     // The program's own section format is on the clipboard: Paste Here can
     // paste.
     virtual bool SectionOnClipboard() { return false; }
+    // "Select Track", the dialog every track-set window shares, on the
+    // window's tracks, current track and follow flag; true when the user
+    // chose OK, the values then holding the choice (a following window's
+    // choice already made the song's selection).
+    virtual bool SelectTracks(std::vector<int>& tracks, int& current, bool& follow)
+    {
+        (void)tracks, (void)current, (void)follow;
+        return false;
+    }
     virtual bool AskPaste(PasteForm& form)
     {
         (void)form;

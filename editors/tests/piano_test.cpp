@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editors/pianoedits.h"
@@ -26,8 +28,19 @@ public:
     void ShowMenu(Menu m, int, int) override { menus.push_back(m); }
     void SoundEvent(int, const Event& e) override { sounded.push_back(e.data1); }
     bool SectionOnClipboard() override { return section; }
+    // Select Track answers with its choice, or Cancel when it has none.
+    bool SelectTracks(std::vector<int>& tracks, int& current, bool& follow) override
+    {
+        asked = {tracks, current, follow};
+        if (!choice)
+            return false;
+        std::tie(tracks, current, follow) = *choice;
+        return true;
+    }
     int redraws = 0;
     bool section = false;
+    using TrackChoice = std::tuple<std::vector<int>, int, bool>;
+    std::optional<TrackChoice> asked, choice;
     std::vector<PixelRect> rects;
     int beeps = 0;
     bool captured = false;
@@ -624,6 +637,31 @@ TEST(PianoRoll, PlayLineFollowsThePosition)
     EXPECT_EQ(f.piano->LeftMeasure(), 0);  // held: no page turn
     EXPECT_EQ(f.piano->PlayLineX(), -1);
     f.piano->LeftRelease(f.X(144), y);
+}
+
+// Select Track shows the track chosen as current, and the follow flag
+// decides whether the window then follows the song's current track.
+TEST(PianoRoll, SelectTrackShowsTheChosenTrackAndSetsFollowing)
+{
+    PianoFixture f({Note(0, 60, 64, 50)});
+    ASSERT_TRUE(f.piano->QueryCommand(kCmdSelectTracks)->enabled);
+    f.piano->RunCommand(kCmdSelectTracks);  // cancelled
+    EXPECT_EQ(f.host.asked, FakePianoHost::TrackChoice({1}, 1, false));
+    EXPECT_EQ(f.piano->Track(), 1);
+
+    f.host.choice = FakePianoHost::TrackChoice({2, 3}, 3, true);
+    f.piano->RunCommand(kCmdSelectTracks);
+    EXPECT_EQ(f.piano->Track(), 3);
+    EXPECT_TRUE(f.piano->Follow());
+    f.song().currentTrack = 2;
+    f.doc->CurrentTrackChanged(2, true);
+    EXPECT_EQ(f.piano->Track(), 2);
+
+    f.host.choice = FakePianoHost::TrackChoice({4}, 4, false);
+    f.piano->RunCommand(kCmdSelectTracks);
+    f.song().currentTrack = 1;
+    f.doc->CurrentTrackChanged(1, true);
+    EXPECT_EQ(f.piano->Track(), 4);
 }
 
 // The window's commands and their states, as the menus and the palette

@@ -420,6 +420,11 @@ bool PianoRollWidget::SectionOnClipboard()
     return m_services.sectionOnClipboard && m_services.sectionOnClipboard();
 }
 
+bool PianoRollWidget::SelectTracks(std::vector<int>& tracks, int& current, bool& follow)
+{
+    return m_services.selectTracks && m_services.selectTracks(tracks, current, follow);
+}
+
 bool PianoRollWidget::AskPaste(PasteForm& form)
 {
     return m_services.askPaste && m_services.askPaste(form);

@@ -29,6 +29,7 @@ struct PianoServices {
     std::function<void()> zoomChanged;
     std::function<Clipboard*()> clipboard;
     std::function<bool()> sectionOnClipboard;
+    std::function<bool(std::vector<int>& tracks, int& current, bool& follow)> selectTracks;
     std::function<bool(PasteForm& form)> askPaste;
     // A picture of the icon table (the note-value cursor, the eraser).
     std::function<QIcon(const char* name)> icon;
@@ -82,6 +83,7 @@ public:
     void ZoomChanged() override;
     Clipboard* SelectionClipboard() override;
     bool SectionOnClipboard() override;
+    bool SelectTracks(std::vector<int>& tracks, int& current, bool& follow) override;
     bool AskPaste(PasteForm& form) override;
 
 private:
