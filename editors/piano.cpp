@@ -1322,6 +1322,7 @@ std::optional<CommandState> CPiano::QueryCommand(int32_t id)
         case kCmdEventArpeggio:
         case kCmdEventTieNotes:
         case kCmdEventInsert:
+        case kCmdEventSlide:
             return QueryEventCommand(m_editor, id, Set(), selected);
         case kCmdEventNextSelected:
         case kCmdEventPreviousSelected:
@@ -1389,6 +1390,7 @@ void CPiano::RunCommand(int32_t id)
         case kCmdEventChord:
         case kCmdEventArpeggio:
         case kCmdEventTieNotes:
+        case kCmdEventSlide:
             if (m_editor)
                 RunEventCommand(*m_editor, id, Document(), Set(), m_current);
             return;

@@ -17,6 +17,7 @@ std::optional<CommandState> QueryEventCommand(EventEditor* editor, int32_t id, c
     switch (id) {
         case kCmdEventEdit:
         case kCmdEventChord:
+        case kCmdEventSlide:
             return CommandState{editor && selected > 0, false};
         case kCmdEventArpeggio:
             return CommandState{editor && selected > 1, false};
@@ -57,6 +58,13 @@ void RunEventCommand(EventEditor& editor, int32_t id, CMidiDoc& doc, const Track
         case kCmdEventTieNotes:
             editor.TieNotes(set);
             return;
+        case kCmdEventSlide: {
+            // From the current note (the first selected one without it) on.
+            const int32_t from = current >= 0 && current < t.eventCount ? current : t.firstSelected;
+            if (from >= 0)
+                editor.Slide(set, t.events[size_t(from)].time, {{set.current, from}});
+            return;
+        }
         default:
             return;
     }

@@ -19,7 +19,8 @@ class PasteForm;
 // patch names' headers never meet.
 std::optional<CommandState> QueryEventCommand(EventEditor* editor, int32_t id, const TrackSet& set,
                                               int selected);
-// current: the window's current note (-1 none), where Insert puts a new event.
+// current: the window's current note (-1 none), where Insert puts a new event
+// and Slide starts.
 void RunEventCommand(EventEditor& editor, int32_t id, CMidiDoc& doc, const TrackSet& set, int32_t current);
 
 // Paste...: asks through ask and pastes the selection clipboard into set.

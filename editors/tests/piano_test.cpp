@@ -10,6 +10,7 @@
 
 #include "editors/pianoedits.h"
 #include "editors/tests/pianotrack.h"
+#include "eventdialogs/eventeditor.h"
 #include "song/notify.h"
 #include "windows/commandtable.h"
 
@@ -662,6 +663,37 @@ TEST(PianoRoll, SelectTrackShowsTheChosenTrackAndSetsFollowing)
     f.song().currentTrack = 1;
     f.doc->CurrentTrackChanged(1, true);
     EXPECT_EQ(f.piano->Track(), 4);
+}
+
+// Event Slide from the piano roll: the current note and every later event
+// of the track move by the dialog's difference, as one undo step.
+TEST(PianoRoll, SlideMovesTheEventsFromTheCurrentNote)
+{
+    struct SlideTo : EventDialogHost {
+        int32_t to = 0;
+        bool RunEvent(EventForm&) override { return false; }
+        bool RunKind(KindForm&) override { return false; }
+        bool RunSlide(EventSlideForm& form) override
+        {
+            form.to.value.value = to;
+            return true;
+        }
+        bool RunArpeggio(ArpeggioForm&) override { return false; }
+        bool RunEditGroup(EditGroupForm&) override { return false; }
+    } dialogs;
+    PianoFixture f({Note(0, 60, 64, 50), Note(480, 62, 64, 50, true), Note(960, 64, 64, 50)});
+    EventEditor editor(f.song(), f.messages);
+    editor.SetDialogs(&dialogs);
+    EXPECT_FALSE(f.piano->QueryCommand(kCmdEventSlide)->enabled) << "no event editor";
+    f.piano->SetEventEditor(&editor);
+    ASSERT_TRUE(f.piano->QueryCommand(kCmdEventSlide)->enabled);
+    dialogs.to = 720;
+    f.piano->RunCommand(kCmdEventSlide);
+    std::vector<int32_t> times;
+    for (const Event& e : f.Events())
+        times.push_back(e.time);
+    EXPECT_EQ(times, (std::vector<int32_t>{0, 720, 1200}));
+    EXPECT_TRUE(f.doc->journal().IsUndoAvailable());
 }
 
 // The window's commands and their states, as the menus and the palette
