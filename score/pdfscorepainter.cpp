@@ -43,7 +43,7 @@ std::unique_ptr<PdfScorePainter> PdfScorePainter::Open(PdfDocument& document, co
                      file.path.empty() ? nullptr : OutlineFont::Open(file.path, file.index))
             painter->m_words[bold] = painter->m_facesByFile[key] = painter->AddFace(std::move(words));
     }
-    painter->SetAscent(56);
+    painter->SetAscent(56);  // a staff space of 10 until the print sizes the font
     return painter;
 }
 
