@@ -63,6 +63,14 @@ int32_t OutlineFont::Advance(uint32_t glyph) const
     return advance;
 }
 
+int32_t OutlineFont::Kerning(uint32_t left, uint32_t right) const
+{
+    if (!FT_HAS_KERNING(m_ft->face))
+        return 0;
+    FT_Vector delta{0, 0};
+    return FT_Get_Kerning(m_ft->face, left, right, FT_KERNING_UNSCALED, &delta) == 0 ? int32_t(delta.x) : 0;
+}
+
 namespace {
 
 // Writes path operators for FreeType's outline walk, keeping the pen to

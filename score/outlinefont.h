@@ -22,6 +22,9 @@ public:
     // The glyph of a character; 0 (the font's missing-glyph mark) when it has none.
     uint32_t GlyphOf(char32_t c) const;
     int32_t Advance(uint32_t glyph) const;
+    // The font's kerning of a pair of glyphs, in font units; 0 when its
+    // kerning table has none.
+    int32_t Kerning(uint32_t left, uint32_t right) const;
 
     struct Outline {
         int32_t box[4] = {0, 0, 0, 0};  // left, bottom, right, top

@@ -225,34 +225,41 @@ int32_t PdfScorePainter::GlyphAdvance(char32_t codePoint) const
 
 void PdfScorePainter::Text(std::string_view utf8, int32_t x, int32_t y, Words style)
 {
-    const std::string text = DisplayText(utf8);
-    const bool bold = style == Words::Title;
     const double size = WordsSize(style);
-    double at = x;
-    char32_t c = 0;
-    for (size_t i = 0; i < text.size() && NextUtf8(text, i, c);) {
-        if (Blank(c))
-            continue;
-        const Placed p = WordsGlyph(c, bold);
-        Show(*p.face, p.glyph, c, size, at, y);
-        at += p.face->font->Advance(p.glyph) * size / p.face->font->UnitsPerEm();
-    }
+    LayOutWords(utf8, style, [&](const Placed& p, char32_t c, double offset) {
+        Show(*p.face, p.glyph, c, size, x + offset, y);
+    });
 }
 
 int32_t PdfScorePainter::TextWidthIn(std::string_view utf8, Words style) const
+{
+    return int32_t(std::lround(LayOutWords(utf8, style, nullptr)));
+}
+
+// Places each character of the words in its font, advancing by the glyphs'
+// widths and the font's kerning of each pair; returns the whole width.
+double PdfScorePainter::LayOutWords(std::string_view utf8, Words style,
+                                    const std::function<void(const Placed&, char32_t, double)>& place) const
 {
     const std::string text = DisplayText(utf8);
     const bool bold = style == Words::Title;
     const double size = WordsSize(style);
     double width = 0;
+    Placed previous;
     char32_t c = 0;
     for (size_t i = 0; i < text.size() && NextUtf8(text, i, c);) {
         if (Blank(c))
             continue;
         const Placed p = WordsGlyph(c, bold);
-        width += p.face->font->Advance(p.glyph) * size / p.face->font->UnitsPerEm();
+        const OutlineFont& font = *p.face->font;
+        if (previous.face == p.face)
+            width += font.Kerning(previous.glyph, p.glyph) * size / font.UnitsPerEm();
+        if (place)
+            place(p, c, width);
+        width += font.Advance(p.glyph) * size / font.UnitsPerEm();
+        previous = p;
     }
-    return int32_t(std::lround(width));
+    return width;
 }
 
 void PdfScorePainter::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickness)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,6 +60,8 @@ private:
     // The face and glyph that show a character of the words.
     Placed WordsGlyph(char32_t c, bool bold) const;
     double WordsSize(Words style) const;
+    double LayOutWords(std::string_view utf8, Words style,
+                       const std::function<void(const Placed&, char32_t, double)>& place) const;
 
     void Number(int32_t v);
     void Number(double v);

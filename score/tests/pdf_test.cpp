@@ -11,6 +11,7 @@
 #include "score/fontlookup.h"
 #include "score/outlinefont.h"
 #include "score/pdfdocument.h"
+#include "score/pdfscorepainter.h"
 #include "score/pdftype3font.h"
 #include "score/scorepdf.h"
 #include "score/tests/scorefixture.h"
@@ -134,6 +135,25 @@ TEST(ScorePdf, AFailedWriteKeepsTheFileItWouldReplace)
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.pages, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+}
+
+// Words are measured and placed with the font's kerning, as the printer's
+// text is: "AV" is narrower than "A" and "V" apart.
+TEST(ScorePdf, WordsAreKerned)
+{
+    if (FindFontFile("Liberation Serif", false).path.find("LiberationSerif") == std::string::npos)
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    Folder folder;
+    PdfDocument document(folder / "kern.pdf");
+    std::unique_ptr<PdfScorePainter> painter =
+        PdfScorePainter::Open(document, kShare + "/" + kMusicFontFile, 600);
+    ASSERT_NE(painter, nullptr);
+    using W = ScorePainter::Words;
+    for (const W style : {W::Normal, W::Title}) {
+        const int32_t apart = painter->TextWidthIn("A", style) + painter->TextWidthIn("V", style);
+        EXPECT_LT(painter->TextWidthIn("AV", style), apart - 1);
+        EXPECT_EQ(painter->TextWidthIn("AV\x01", style), painter->TextWidthIn("AV", style)) << "a control";
+    }
 }
 
 TEST(PdfDocument, TextStringsAreUtf16WithTheirMark)
