@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "strings/scantext.h"
+
 namespace kv {
 
 namespace {
@@ -16,15 +18,6 @@ std::string Lower(std::string_view s)
     for (char& c : out)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // The length of the valid UTF-8 sequence at s[i], or 0.
@@ -119,7 +112,7 @@ void IniFile::Parse(std::string_view text)
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = Trim(text.substr(start, end - start));
+        std::string_view line = TrimBlanks(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
@@ -129,7 +122,7 @@ void IniFile::Parse(std::string_view text)
                 current = nullptr;  // a broken header: its keys belong nowhere
                 continue;
             }
-            const std::string name = TruncateUtf8(ToUtf8(Trim(line.substr(1, close - 1))), kMaxValue);
+            const std::string name = TruncateUtf8(ToUtf8(TrimBlanks(line.substr(1, close - 1))), kMaxValue);
             current = FindSection(name);
             if (current == nullptr)
                 current = &AddSection(name);
@@ -138,11 +131,11 @@ void IniFile::Parse(std::string_view text)
         const size_t eq = line.find('=');
         if (current == nullptr || eq == std::string_view::npos)
             continue;
-        const std::string key = ToUtf8(Trim(line.substr(0, eq)));
+        const std::string key = ToUtf8(TrimBlanks(line.substr(0, eq)));
         if (key.empty())
             continue;
         if (current->index.try_emplace(Lower(key), current->keys.size()).second)
-            current->keys.emplace_back(key, TruncateUtf8(ToUtf8(Trim(line.substr(eq + 1))), kMaxValue));
+            current->keys.emplace_back(key, TruncateUtf8(ToUtf8(TrimBlanks(line.substr(eq + 1))), kMaxValue));
     }
 }
 

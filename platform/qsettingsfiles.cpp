@@ -6,36 +6,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "strings/scantext.h"
+
 namespace kv {
 
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Plain(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '.';
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // The characters of a stored value after its escapes: quotes removed, "\\",
@@ -78,8 +60,8 @@ std::string Decode(std::string_view raw)
                     break;
                 case 'x': {
                     unsigned value = 0;
-                    while (i + 1 < raw.size() && HexDigit(raw[i + 1]) >= 0)
-                        value = (value * 16 + unsigned(HexDigit(raw[++i]))) & 0xFFFF;
+                    while (i + 1 < raw.size() && HexValue(raw[i + 1]) >= 0)
+                        value = (value * 16 + unsigned(HexValue(raw[++i]))) & 0xFFFF;
                     out += char(value & 0xFF);
                     break;
                 }
@@ -129,9 +111,9 @@ std::string QSettingsFiles::UnescapeKey(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\') {
             out += '/';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-                   HexDigit(text[i + 2]) >= 0) {
-            out += char(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                   HexValue(text[i + 2]) >= 0) {
+            out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -142,7 +124,7 @@ std::string QSettingsFiles::UnescapeKey(std::string_view text)
 
 std::string QSettingsFiles::Unescape(std::string_view raw)
 {
-    std::string text = Decode(Trim(raw));
+    std::string text = Decode(TrimBlanks(raw));
     // "@@" starts a string that begins with '@', not a typed value.
     if (text.compare(0, 2, "@@") == 0)
         text.erase(0, 1);
@@ -176,7 +158,7 @@ std::string QSettingsFiles::QuoteString(std::string_view value)
 bool QSettingsFiles::ParseByteArray(std::string_view raw, std::vector<uint8_t>& out)
 {
     out.clear();
-    const std::string text = Decode(Trim(raw));
+    const std::string text = Decode(TrimBlanks(raw));
     constexpr std::string_view kPrefix = "@ByteArray(";
     if (text.size() < kPrefix.size() + 1 || text.compare(0, kPrefix.size(), kPrefix) != 0 ||
         text.back() != ')')
@@ -208,7 +190,7 @@ void QSettingsFiles::File::Parse(std::string_view text)
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = Trim(text.substr(start, end - start));
+        const std::string_view line = TrimBlanks(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
@@ -233,12 +215,12 @@ void QSettingsFiles::File::Parse(std::string_view text)
             sections.push_back({"General", {}});
             current = &sections.back();
         }
-        const std::string key(Trim(line.substr(0, eq)));
+        const std::string key(TrimBlanks(line.substr(0, eq)));
         bool known = false;
         for (const auto& kv : current->keys)
             known = known || kv.first == key;
         if (!known)
-            current->keys.emplace_back(key, std::string(Trim(line.substr(eq + 1))));
+            current->keys.emplace_back(key, std::string(TrimBlanks(line.substr(eq + 1))));
     }
 }
 

@@ -15,6 +15,11 @@ uint32_t Le(std::span<const uint8_t> b, size_t at, size_t width)
 
 }  // namespace
 
+uint32_t FactSampleCount(std::span<const uint8_t> fact)
+{
+    return Le(fact, 0, 4);
+}
+
 WaveFormat ReadWaveFormat(std::span<const uint8_t> fmt)
 {
     WaveFormat w;

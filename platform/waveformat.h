@@ -17,6 +17,8 @@ struct WaveFormat {
     uint16_t subTag = 0;  // extensible only: the sub-format's tag (1 or 3)
 };
 WaveFormat ReadWaveFormat(std::span<const uint8_t> fmt);
+// The sample count a "fact" chunk holds; 0 when it is too short.
+uint32_t FactSampleCount(std::span<const uint8_t> fact);
 
 inline constexpr uint16_t kWaveTagPcm = 1;
 inline constexpr uint16_t kWaveTagFloat = 3;

@@ -206,21 +206,23 @@ void PdfScorePainter::Show(Face& face, uint32_t glyph, char32_t text, double siz
     m_content.append(show, sizeof show);
 }
 
-void PdfScorePainter::Glyph(char32_t codePoint, int32_t x, int32_t y, double scale)
+uint32_t PdfScorePainter::MusicGlyph(char32_t codePoint) const
 {
     auto it = m_musicGlyphs.find(codePoint);
     if (it == m_musicGlyphs.end())
         it = m_musicGlyphs.emplace(codePoint, m_music->font->GlyphOf(codePoint)).first;
-    Show(*m_music, it->second, codePoint, m_musicSize * scale, x, y);
+    return it->second;
+}
+
+void PdfScorePainter::Glyph(char32_t codePoint, int32_t x, int32_t y, double scale)
+{
+    Show(*m_music, MusicGlyph(codePoint), codePoint, m_musicSize * scale, x, y);
 }
 
 int32_t PdfScorePainter::GlyphAdvance(char32_t codePoint) const
 {
-    auto it = m_musicGlyphs.find(codePoint);
-    if (it == m_musicGlyphs.end())
-        it = m_musicGlyphs.emplace(codePoint, m_music->font->GlyphOf(codePoint)).first;
     const OutlineFont& f = *m_music->font;
-    return int32_t(std::lround(f.Advance(it->second) * m_musicSize / f.UnitsPerEm()));
+    return int32_t(std::lround(f.Advance(MusicGlyph(codePoint)) * m_musicSize / f.UnitsPerEm()));
 }
 
 void PdfScorePainter::Text(std::string_view utf8, int32_t x, int32_t y, Words style)

@@ -60,6 +60,7 @@ private:
     // The face and glyph that show a character of the words.
     Placed WordsGlyph(char32_t c, bool bold) const;
     double WordsSize(Words style) const;
+    uint32_t MusicGlyph(char32_t codePoint) const;
     double LayOutWords(std::string_view utf8, Words style,
                        const std::function<void(const Placed&, char32_t, double)>& place) const;
 

@@ -6,6 +6,7 @@
 
 #include "song/measuretime.h"
 #include "song/timeconvert.h"
+#include "strings/scantext.h"
 
 namespace kv {
 
@@ -91,17 +92,6 @@ int32_t LastBeatTicks(const TimeParams& p)
 }
 
 }  // namespace
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string FormatTime(const TimeParams& p, int32_t tick, bool measures)
 {

@@ -45,9 +45,6 @@ const char* KeyName(int key, bool minor);
 // A typed key: a number 0..127, or a note letter, an accidental and an
 // octave. Anything else, or a number outside 0..127, gives fallback.
 int ParseNote(std::string_view text, int fallback, int middleC);
-
-// The value of a hexadecimal digit in either case, -1 for any other character.
-int HexValue(char c);
 // Hexadecimal bytes typed as pairs of digits, with blanks and ";" comments.
 // Returns the number of bytes stored (at most max); 0 when the text holds any
 // other character before the buffer is full.

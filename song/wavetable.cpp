@@ -8,25 +8,12 @@
 #include "platform/waveformat.h"
 
 namespace kv {
-namespace {
-
-uint32_t Le(const std::vector<uint8_t>& b, size_t at, size_t width)
-{
-    if (b.size() < at + width)
-        return 0;
-    uint32_t v = 0;
-    for (size_t i = width; i-- > 0;)
-        v = v << 8 | b[at + i];
-    return v;
-}
-
-}  // namespace
 
 uint32_t WaveDuration(const WaveEntry& wave)
 {
     const WaveFormat f = ReadWaveFormat(wave.format);
     if (wave.fact.size() >= 4)
-        return f.samplesPerSec ? ScaleUnsigned(Le(wave.fact, 0, 4), 100, f.samplesPerSec) : 0;
+        return f.samplesPerSec ? ScaleUnsigned(FactSampleCount(wave.fact), 100, f.samplesPerSec) : 0;
     const uint32_t size = wave.samples.size() > UINT32_MAX ? UINT32_MAX : uint32_t(wave.samples.size());
     return f.avgBytesPerSec ? ScaleUnsigned(size, 100, f.avgBytesPerSec) : 0;
 }

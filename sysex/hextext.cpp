@@ -1,6 +1,6 @@
 #include "sysex/hextext.h"
 
-#include "song/timetext.h"
+#include "strings/scantext.h"
 
 namespace kv {
 

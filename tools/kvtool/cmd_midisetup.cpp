@@ -54,6 +54,18 @@ int Usage(const char* text)
     return kExitUsage;
 }
 
+// The engine loaded and configured with config; false, having said why
+// (298 when the configuration fails), when it cannot be.
+bool StartEngine(EngineBinding& engine, const std::string& config, Messages& messages)
+{
+    if (!engine.EnsureLoaded())
+        return false;
+    if (engine.Reconfigure(config))
+        return true;
+    messages.ShowInfo(298);
+    return false;
+}
+
 // The settings the commands read and write: a file of the tool's own form,
 // or the program's files.
 class ToolSettings {
@@ -129,13 +141,9 @@ int RunConfigure(int argc, char** argv)
     Settings settings = ReadToolSettings(files.Store());
     ConsoleMessages messages(stderr, false);
     EngineBinding engine(messages, settings);
-    if (!engine.EnsureLoaded())
-        return kExitFailed;
     const std::string config = named ? BuildConfigString(wanted) : settings.config;
-    if (!engine.Reconfigure(config)) {
-        messages.ShowInfo(298);
+    if (!StartEngine(engine, config, messages))
         return kExitFailed;
-    }
     if (named) {
         // The user's choice is stored, as the program stores it.
         files.Store().WriteString(kMidiSupportAppKey, kGeneralSection, "Config", config);
@@ -239,12 +247,8 @@ int RunReset(int argc, char** argv)
     Settings settings = ReadToolSettings(files.Store());
     ConsoleMessages messages(stderr, false);
     EngineBinding engine(messages, settings);
-    if (!engine.EnsureLoaded())
+    if (!StartEngine(engine, settings.config, messages))
         return kExitFailed;
-    if (!engine.Reconfigure(settings.config)) {
-        messages.ShowInfo(298);
-        return kExitFailed;
-    }
     const MidiLibrary& lib = *engine.Lib();
     const ConfiguredDevices devices = ReadConfiguredDevices(lib, engine.OutputCount());
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> captureFile(nullptr, std::fclose);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "song/timetext.h"
+#include "strings/scantext.h"
 
 namespace kv::tool {
 

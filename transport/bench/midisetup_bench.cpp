@@ -148,19 +148,23 @@ BENCHMARK(BM_ThruSameMessage)->UseManualTime()->Iterations(200)->Unit(benchmark:
 constexpr int kPorts = 16;
 
 // The engine with the capture port as each of 16 output ports.
-bool SixteenPorts(EngineBinding& engine, Settings& settings)
-{
-    settings.config = BuildConfigString({"", std::vector<std::string>(kPorts, "Kelvane Capture"), {}});
-    return engine.Configure(settings) && engine.OutputCount() == kPorts && engine.Connect(kConnectEnsure);
-}
-
-void BM_ManualReset16Ports(benchmark::State& state)
-{
+struct SixteenPorts {
     test::VirtualBackends backends;
     FakeMessages messages;
     Settings settings;
-    EngineBinding engine(messages, settings);
-    if (!SixteenPorts(engine, settings)) {
+    EngineBinding engine{messages, settings};
+
+    bool Configure()
+    {
+        settings.config = BuildConfigString({"", std::vector<std::string>(kPorts, "Kelvane Capture"), {}});
+        return engine.Configure(settings) && engine.OutputCount() == kPorts && engine.Connect(kConnectEnsure);
+    }
+};
+
+void BM_ManualReset16Ports(benchmark::State& state)
+{
+    SixteenPorts ports;
+    if (!ports.Configure()) {
         state.SkipWithError("engine not configured");
         return;
     }
@@ -168,10 +172,10 @@ void BM_ManualReset16Ports(benchmark::State& state)
     int64_t sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine.Lib()->CaptureClear();
+        ports.engine.Lib()->CaptureClear();
         state.ResumeTiming();
         std::vector<PortResetCount> counts;
-        SendResets(engine, settings, table, messages, false, &counts);
+        SendResets(ports.engine, ports.settings, table, ports.messages, false, &counts);
         for (const PortResetCount& c : counts)
             sent += c.messages;
     }
@@ -181,15 +185,12 @@ BENCHMARK(BM_ManualReset16Ports)->Unit(benchmark::kMillisecond);
 
 void BM_BareSendLoop(benchmark::State& state)
 {
-    test::VirtualBackends backends;
-    FakeMessages messages;
-    Settings settings;
-    EngineBinding engine(messages, settings);
-    if (!SixteenPorts(engine, settings)) {
+    SixteenPorts ports;
+    if (!ports.Configure()) {
         state.SkipWithError("engine not configured");
         return;
     }
-    const MidiLibrary& lib = *engine.Lib();
+    const MidiLibrary& lib = *ports.engine.Lib();
     static constexpr uint8_t kMessages[5][3] = {
         {0xB0, 0x7B, 0x00}, {0xB0, 0x01, 0x00}, {0xB0, 0x79, 0x00}, {0xB0, 0x40, 0x00}, {0xE0, 0x00, 0x40}};
     int64_t sent = 0;
