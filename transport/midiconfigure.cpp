@@ -22,6 +22,16 @@ void TakeOut(std::vector<std::string>& list, const std::string& name)
         list.erase(it);
 }
 
+// Moves item index of one list to the end of the other; false for no item.
+bool MoveTo(std::vector<std::string>& from, int index, std::vector<std::string>& to)
+{
+    if (index < 0 || size_t(index) >= from.size())
+        return false;
+    to.push_back(from[size_t(index)]);
+    from.erase(from.begin() + index);
+    return true;
+}
+
 }  // namespace
 
 std::string BuildConfigString(const ConfiguredDevices& devices)
@@ -75,22 +85,12 @@ std::vector<std::string> MidiConfigurePages::PortLines(Page page) const
 
 bool MidiConfigurePages::Add(Page page, int availableIndex)
 {
-    std::vector<std::string>& from = m_available[page];
-    if (availableIndex < 0 || size_t(availableIndex) >= from.size())
-        return false;
-    m_ports[page].push_back(from[size_t(availableIndex)]);
-    from.erase(from.begin() + availableIndex);
-    return true;
+    return MoveTo(m_available[page], availableIndex, m_ports[page]);
 }
 
 bool MidiConfigurePages::Delete(Page page, int portIndex)
 {
-    std::vector<std::string>& from = m_ports[page];
-    if (portIndex < 0 || size_t(portIndex) >= from.size())
-        return false;
-    m_available[page].push_back(from[size_t(portIndex)]);
-    from.erase(from.begin() + portIndex);
-    return true;
+    return MoveTo(m_ports[page], portIndex, m_available[page]);
 }
 
 std::vector<std::string> MidiConfigurePages::SyncChoices() const

@@ -19,6 +19,24 @@ namespace kv {
 
 namespace {
 
+// The core's scroll for a scroll bar's action: steps and pages, the thumb
+// for any other.
+CPiano::Scroll ScrollOf(int action)
+{
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            return CPiano::Scroll::kLineBack;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return CPiano::Scroll::kLineForward;
+        case QAbstractSlider::SliderPageStepSub:
+            return CPiano::Scroll::kPageBack;
+        case QAbstractSlider::SliderPageStepAdd:
+            return CPiano::Scroll::kPageForward;
+        default:
+            return CPiano::Scroll::kThumb;
+    }
+}
+
 QRect ToQRect(const PixelRect& r)
 {
     return QRect(r.left, r.top, std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0));
@@ -179,47 +197,13 @@ PianoRollWidget::PianoRollWidget(CPiano& piano, PianoServices services, QWidget*
     connect(m_hbar, &QScrollBar::actionTriggered, this, [this](int action) {
         if (m_syncing)
             return;
-        using S = CPiano::Scroll;
-        switch (action) {
-            case QAbstractSlider::SliderSingleStepSub:
-                m_piano.ScrollMeasures(S::kLineBack);
-                break;
-            case QAbstractSlider::SliderSingleStepAdd:
-                m_piano.ScrollMeasures(S::kLineForward);
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                m_piano.ScrollMeasures(S::kPageBack);
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                m_piano.ScrollMeasures(S::kPageForward);
-                break;
-            default:
-                m_piano.ScrollMeasures(S::kThumb, m_hbar->sliderPosition());
-                break;
-        }
+        m_piano.ScrollMeasures(ScrollOf(action), m_hbar->sliderPosition());
         m_hbar->setSliderPosition(m_piano.LeftMeasure());
     });
     connect(m_vbar, &QScrollBar::actionTriggered, this, [this](int action) {
         if (m_syncing)
             return;
-        using S = CPiano::Scroll;
-        switch (action) {
-            case QAbstractSlider::SliderSingleStepSub:
-                m_piano.ScrollRows(S::kLineBack);
-                break;
-            case QAbstractSlider::SliderSingleStepAdd:
-                m_piano.ScrollRows(S::kLineForward);
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                m_piano.ScrollRows(S::kPageBack);
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                m_piano.ScrollRows(S::kPageForward);
-                break;
-            default:
-                m_piano.ScrollRows(S::kThumb, m_vbar->sliderPosition());
-                break;
-        }
+        m_piano.ScrollRows(ScrollOf(action), m_vbar->sliderPosition());
         m_vbar->setSliderPosition(m_piano.Geometry().ScrollBarValue());
     });
 
